@@ -1,0 +1,1 @@
+// The game library; every game component registers itself from its own file.

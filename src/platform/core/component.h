@@ -1,0 +1,96 @@
+#pragma once
+// Base of every behaviour. Hooks do nothing by default; the engine calls them only while the
+// component is enabled and its object is active in the hierarchy, each inside a guard.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+
+namespace kd {
+
+class GameObject;
+class Engine;
+class Collider2D;
+class Sequence;
+struct ComponentType;
+struct SequenceRun;
+
+// A pointer event in screen pixels (origin bottom left).
+struct PointerEvent {
+  Vec2 position;
+  Vec2 delta;
+  Vec2 pressPosition;
+};
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  GameObject& gameObject() const { return *object_; }
+  Engine& engine() const;
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+  const ComponentType* type() const { return type_; }
+  std::string typeName() const;
+  // "Canvas/Item1 (HoldItemOverItem)" for log lines.
+  std::string describe() const;
+  Lifetime& lifetime() { return lifetime_; }
+
+  template <class T>
+  T* get() const;  // sibling component (defined in game_object.h)
+
+  // Timed sequences owned by this component. The sequence runs at once up to its first wait.
+  void startSequence(std::string name, Sequence sequence);
+  void startSequence(Sequence sequence);
+  void stopSequence(std::string_view name);
+  void stopAllSequences();
+  bool isSequenceRunning(std::string_view name) const;
+  size_t runningSequenceCount() const;
+
+  // Hooks.
+  virtual void onCreated() {}
+  virtual void onEnabled() {}
+  virtual void onDisabled() {}
+  virtual void onStart() {}
+  virtual void onFrame() {}
+  virtual void onPhysicsStep() {}
+  virtual void onAfterFrame() {}
+  virtual void onTriggerEnter(Collider2D& /*other*/) {}
+  virtual void onTriggerStay(Collider2D& /*other*/) {}
+  virtual void onTriggerLeave(Collider2D& /*other*/) {}
+  virtual void onPointerDown(const PointerEvent& /*event*/) {}
+  virtual void onPointerUp(const PointerEvent& /*event*/) {}
+  virtual void onPointerDrag(const PointerEvent& /*event*/) {}
+  virtual void onColliderPress() {}
+  virtual void onColliderRelease() {}
+  virtual void onApplicationPause(bool /*paused*/) {}
+  virtual void onApplicationQuit() {}
+  virtual void onSceneLoaded(int /*buildIndex*/, const std::string& /*sceneName*/) {}
+  virtual void onDestroyed() {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class SequenceScheduler;
+  friend class SceneLoader;
+  GameObject* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool enabledNotified_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  size_t engineIndex_ = 0;
+  std::vector<std::unique_ptr<SequenceRun>> sequences_;
+  Lifetime lifetime_;
+};
+
+}  // namespace kd

@@ -1,0 +1,99 @@
+#pragma once
+// Every component type registers its name and declares its fields once: inspector settings
+// (read from scene files) and code state (dumped, copied on clone). The scene loader, the clone
+// and the debug dump all use this one list.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/field_codec.h"
+
+namespace kd {
+
+struct FieldInfo {
+  std::string name;
+  bool setting = true;  // false: state set by code (dumped, not read from scene files)
+  const char* kind = "";
+  std::function<void(Component&, const Json&, const FieldReadContext&)> read;
+  std::function<Json(const Component&)> write;
+  std::function<void(const Component& from, Component& to)> copy;
+  std::function<void(Component&, const CloneMap&)> remap;
+};
+
+struct ComponentType {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  const FieldInfo* field(std::string_view name) const;
+};
+
+template <class T>
+class FieldList {
+ public:
+  explicit FieldList(ComponentType& type) : type_(type) {}
+  template <class V, class Owner>
+  FieldList& setting(std::string name, V Owner::*member) {
+    add<V>(std::move(name), true, member);
+    return *this;
+  }
+  template <class V, class Owner>
+  FieldList& state(std::string name, V Owner::*member) {
+    add<V>(std::move(name), false, member);
+    return *this;
+  }
+
+ private:
+  template <class V, class Owner>
+  void add(std::string name, bool setting, V Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.setting = setting;
+    f.kind = FieldCodec<V>::kind;
+    f.read = [member](Component& c, const Json& j, const FieldReadContext& ctx) {
+      FieldCodec<V>::read(j, static_cast<T&>(c).*member, ctx);
+    };
+    f.write = [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); };
+    f.copy = [member](const Component& from, Component& to) {
+      static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+    };
+    if constexpr (requires(V & v, const CloneMap& m) { FieldCodec<V>::remap(v, m); })
+      f.remap = [member](Component& c, const CloneMap& map) { FieldCodec<V>::remap(static_cast<T&>(c).*member, map); };
+    type_.fields.push_back(std::move(f));
+  }
+  ComponentType& type_;
+};
+
+class ComponentRegistry {
+ public:
+  template <class T>
+  static bool add(std::string name) {
+    auto type = std::make_unique<ComponentType>();
+    type->name = std::move(name);
+    type->type = typeid(T);
+    type->create = [] { return std::unique_ptr<Component>(new T()); };
+    if constexpr (requires(FieldList<T>& f) { T::declareFields(f); }) {
+      FieldList<T> list(*type);
+      T::declareFields(list);
+    }
+    return insert(std::move(type));
+  }
+  static const ComponentType* byName(std::string_view name);
+  static const ComponentType* byType(std::type_index type);
+  static std::vector<const ComponentType*> all();
+
+ private:
+  static bool insert(std::unique_ptr<ComponentType> type);
+};
+
+}  // namespace kd
+
+#define KD_CONCAT_INNER(a, b) a##b
+#define KD_CONCAT(a, b) KD_CONCAT_INNER(a, b)
+// Registers a component type under its scene-file name; use once in the type's .cpp file.
+#define KD_REGISTER_COMPONENT(Type, Name) \
+  static const bool KD_CONCAT(kdRegistered_, __LINE__) = ::kd::ComponentRegistry::add<Type>(Name)

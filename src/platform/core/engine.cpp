@@ -1,0 +1,443 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+
+#include "platform/clock/culture.h"
+#include "platform/clock/fixed_clock.h"
+#include "platform/clock/system_clock.h"
+#include "platform/log/log.h"
+#include "platform/random/random.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/storage/settings_store.h"
+
+namespace kd {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+bool guardedCall(const Component* component, const char* hook, const std::function<void()>& f) {
+  try {
+    f();
+    return true;
+  } catch (const std::exception& e) {
+    Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") + ": " + e.what());
+  } catch (...) {
+    Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?"));
+  }
+  return false;
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+  previous_ = gCurrent;
+  gCurrent = this;
+  sequences_ = std::make_unique<SequenceScheduler>(*this);
+  random_ = std::make_unique<Random>(config_.seeded ? config_.seed : std::random_device{}());
+  if (!config_.now.empty()) {
+    auto start = parseIsoMinute(config_.now);
+    if (!start) Log::error("Bad --now time \"" + config_.now + "\": expected YYYY-MM-DDTHH:MM");
+    auto fixed = std::make_unique<FixedClock>(start.value_or(DateTime{2026, 1, 5, 10, 0, 0}));
+    fixedClock_ = fixed.get();
+    clock_ = std::move(fixed);
+  } else {
+    clock_ = std::make_unique<SystemClock>();
+  }
+  auto culture = Culture::byName(config_.culture.empty() ? "en-US" : config_.culture);
+  if (!culture) Log::error("Unknown culture \"" + config_.culture + "\": using en-US");
+  culture_ = std::make_unique<Culture>(culture.value_or(Culture::defaultCulture()));
+  settings_ = std::make_unique<SettingsStore>();
+  if (!config_.dataDir.empty()) settings_->open(config_.dataDir, *clock_);
+  scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+  gCurrent = this;
+  scenes_.reset();
+  // Objects go first (their hooks may still use services), then the services, newest first.
+  while (!roots_.empty()) destroyNow(*roots_.back(), false);
+  stages_.clear();
+  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+  services_.clear();
+  gCurrent = previous_;
+}
+
+Engine& Engine::current() {
+  if (!gCurrent) throw std::logic_error("no engine is running");
+  return *gCurrent;
+}
+Engine* Engine::currentOrNull() { return gCurrent; }
+
+SettingsStore& Engine::settings() { return *settings_; }
+Clock& Engine::clock() { return *clock_; }
+FixedClock* Engine::fixedClock() { return fixedClock_; }
+Random& Engine::random() { return *random_; }
+const Culture& Engine::culture() const { return *culture_; }
+SceneManager& Engine::scenes() { return *scenes_; }
+
+void Engine::addStage(FrameStage stage, std::function<void()> fn) { stages_[stage].push_back(std::move(fn)); }
+
+void Engine::runStage(FrameStage stage) {
+  auto it = stages_.find(stage);
+  if (it == stages_.end()) return;
+  for (size_t i = 0; i < it->second.size(); ++i) {
+    try {
+      it->second[i]();
+    } catch (const std::exception& e) {
+      Log::error(std::string("Engine step failed: ") + e.what());
+    }
+  }
+}
+
+// --- objects ---------------------------------------------------------------------------------
+
+GameObject* Engine::createObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* raw = object.get();
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(object));
+  } else {
+    raw->sceneId_ = scenes_ ? scenes_->activeSceneId() : 0;
+    roots_.push_back(std::move(object));
+  }
+  return raw;
+}
+
+GameObject* Engine::findIn(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view path,
+                           bool activeOnly) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  for (auto& root : list) {
+    if (root->destroyPending_ || root->name_ != first) continue;
+    GameObject* found = rest.empty() ? root.get() : root->find(rest);
+    if (found && (!activeOnly || found->activeInHierarchy())) return found;
+  }
+  return nullptr;
+}
+
+GameObject* Engine::find(std::string_view path) const {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  if (path.empty()) return nullptr;
+  if (auto* o = findIn(roots_, path, true)) return o;
+  if (auto* o = findIn(roots_, path, false)) return o;
+  // A path may also start below the roots ("TopLimit" inside "Canvas").
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  GameObject* fallback = nullptr;
+  for (auto& root : roots_) {
+    std::vector<GameObject*> stack{root.get()};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+      if (o->name_ != first || o->destroyPending_) continue;
+      GameObject* found = rest.empty() ? o : o->find(rest);
+      if (!found) continue;
+      if (found->activeInHierarchy()) return found;
+      if (!fallback) fallback = found;
+    }
+  }
+  return fallback;
+}
+
+GameObject* Engine::findByName(std::string_view name, bool includeInactive) const {
+  for (auto& root : roots_) {
+    if (root->destroyPending_) continue;
+    if (root->name_ == name && (includeInactive || root->activeInHierarchy())) return root.get();
+    if (!includeInactive && !root->active_) continue;
+    if (auto* o = root->findInSubtree(name, includeInactive)) return o;
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->active_ || o->destroyPending_) continue;
+    if (o->tag_ == tag) out.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return out;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+  auto all = findAllWithTag(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
+namespace {
+GameObject* copyTree(Engine& engine, const GameObject& from, GameObject* parent, CloneMap& map,
+                     std::vector<std::pair<const Component*, Component*>>& pairs) {
+  GameObject* to = engine.createObject(from.name(), parent);
+  to->setTag(from.tag());
+  to->setHasRect(from.hasRect());
+  to->rect() = from.rect();
+  to->setActive(from.activeSelf());
+  map[&from] = to;
+  for (auto& child : from.children()) copyTree(engine, *child, to, map, pairs);
+  return to;
+}
+}  // namespace
+
+GameObject* Engine::clone(const GameObject& original, GameObject* parent, const Vec3* worldPosition) {
+  CloneMap map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  // Build the copy detached from lifecycle: inactive until it is complete.
+  GameObject* copy = copyTree(*this, original, nullptr, map, pairs);
+  bool wantActive = original.activeSelf();
+  copy->active_ = false;
+  for (auto& [from, to] : map) {
+    to->localPosition_ = from->localPosition_;
+    to->rotation_ = from->rotation_;
+    to->scale_ = from->scale_;
+    for (auto& c : from->components()) {
+      if (c->destroyed_ || !c->type_) continue;
+      auto made = c->type_->create();
+      made->enabled_ = c->enabled_;
+      Component* raw = to->attach(std::move(made), c->type_, false);
+      pairs.emplace_back(c.get(), raw);
+    }
+  }
+  for (auto& [from, to] : pairs)
+    for (auto& f : from->type_->fields) {
+      f.copy(*from, *to);
+      if (f.remap) f.remap(*to, map);
+    }
+  copy->setParent(parent, false);
+  if (worldPosition) copy->setPosition(*worldPosition);
+  if (wantActive) copy->setActive(true);
+  return copy;
+}
+
+void Engine::destroy(GameObject& object) {
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  destroyQueue_.emplace_back(&object);
+}
+
+void Engine::destroy(Component& component) {
+  if (component.destroyed_) return;
+  componentDestroyQueue_.emplace_back(&component);
+  component.destroyed_ = true;
+}
+
+void Engine::destroyImmediately(GameObject& object) { destroyNow(object, true); }
+
+void Engine::destroyNow(GameObject& object, bool runHooks) {
+  if (runHooks) {
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      for (auto& c : o->components_) {
+        c->stopAllSequences();
+        if (c->enabledNotified_) {
+          c->enabledNotified_ = false;
+          guardedCall(c.get(), "onDisabled", [&] { c->onDisabled(); });
+        }
+        if (c->created_) guardedCall(c.get(), "onDestroyed", [&] { c->onDestroyed(); });
+      }
+      for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
+  }
+  auto& list = object.parent_ ? object.parent_->children_ : roots_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &object) {
+      std::unique_ptr<GameObject> doomed = std::move(*it);
+      list.erase(it);
+      doomed.reset();
+      return;
+    }
+}
+
+void Engine::flushDestroyed() {
+  for (int round = 0; round < 16 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++round) {
+    auto components = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& h : components) {
+      Component* c = h.get();
+      if (!c) continue;
+      c->stopAllSequences();
+      if (c->enabledNotified_) {
+        c->enabledNotified_ = false;
+        guardedCall(c, "onDisabled", [&] { c->onDisabled(); });
+      }
+      if (c->created_) guardedCall(c, "onDestroyed", [&] { c->onDestroyed(); });
+      GameObject& owner = c->gameObject();
+      auto& list = owner.components_;
+      for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == c) {
+          unregisterComponent(*c);
+          list.erase(it);
+          break;
+        }
+    }
+    auto objects = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& h : objects)
+      if (GameObject* o = h.get()) destroyNow(*o, true);
+  }
+}
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void Engine::registerComponent(Component& c) {
+  c.engineIndex_ = components_.size();
+  components_.push_back(&c);
+}
+
+void Engine::unregisterComponent(Component& c) {
+  if (c.engineIndex_ < components_.size() && components_[c.engineIndex_] == &c) components_[c.engineIndex_] = nullptr;
+  for (auto& run : c.sequences_) sequences_->forget(*run);
+}
+
+void Engine::runCreated(Component& c) {
+  if (c.created_) return;
+  c.created_ = true;
+  guardedCall(&c, "onCreated", [&] { c.onCreated(); });
+}
+
+void Engine::notifyEnabledState(Component& c, bool shouldBeOn) {
+  if (shouldBeOn) {
+    if (c.enabledNotified_ || !c.enabled_ || c.destroyed_) return;
+    c.enabledNotified_ = true;
+    guardedCall(&c, "onEnabled", [&] { c.onEnabled(); });
+  } else {
+    if (!c.enabledNotified_) return;
+    c.enabledNotified_ = false;
+    guardedCall(&c, "onDisabled", [&] { c.onDisabled(); });
+  }
+}
+
+void Engine::propagateActive(GameObject& object, bool becameActive) {
+  // Parents before children; a child that is inactive itself stays out of it.
+  Handle<GameObject> self(&object);
+  std::vector<Component*> comps;
+  for (auto& c : object.components_) comps.push_back(c.get());
+  Handle<GameObject> guard(&object);
+  for (Component* c : comps) {
+    if (!guard) return;
+    if (becameActive) {
+      if (!object.activeInHierarchy()) return;
+      runCreated(*c);
+      if (c->enabled_) notifyEnabledState(*c, true);
+    } else {
+      // Sequences stop when their object leaves the hierarchy's active part.
+      c->stopAllSequences();
+      notifyEnabledState(*c, false);
+    }
+  }
+  std::vector<Handle<GameObject>> kids;
+  for (auto& ch : object.children_) kids.emplace_back(ch.get());
+  for (auto& k : kids)
+    if (k && k->active_) propagateActive(*k, becameActive);
+}
+
+void Engine::activateTree(GameObject& root) {
+  if (root.activeInHierarchy()) propagateActive(root, true);
+}
+
+void Engine::runStarts() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    guardedCall(c, "onStart", [&] { c->onStart(); });
+  }
+}
+
+void Engine::physicsSteps() {
+  time_.physicsAccumulator += time_.deltaTime;
+  time_.physicsStepsThisFrame = 0;
+  const float frameDelta = time_.deltaTime;
+  while (time_.physicsAccumulator >= time_.fixedDeltaTime - 1e-7) {
+    if (time_.physicsStepsThisFrame >= time_.maxPhysicsStepsPerFrame) {
+      time_.physicsAccumulator = 0;  // drop the rest of a stall
+      break;
+    }
+    time_.physicsAccumulator -= time_.fixedDeltaTime;
+    ++time_.physicsStepsThisFrame;
+    time_.inPhysicsStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    forEachActiveComponent([](Component& c) { guardedCall(&c, "onPhysicsStep", [&] { c.onPhysicsStep(); }); });
+    runStage(FrameStage::AfterPhysics);
+    time_.inPhysicsStep = false;
+    time_.deltaTime = frameDelta;
+  }
+  if (time_.physicsAccumulator < 0) time_.physicsAccumulator = 0;
+}
+
+void Engine::advanceFixedClock(double seconds) {
+  if (fixedClock_) fixedClock_->advance(seconds);
+}
+
+void Engine::frame(double realDeltaSeconds) {
+  Engine* previous = gCurrent;
+  gCurrent = this;
+  if (realDeltaSeconds < 0) realDeltaSeconds = 0;
+  time_.frameCount++;
+  time_.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
+  time_.deltaTime = static_cast<float>(realDeltaSeconds * time_.timeScale);
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += realDeltaSeconds;
+  advanceFixedClock(realDeltaSeconds);
+
+  runStage(FrameStage::Input);
+  runStarts();
+  physicsSteps();
+  runStage(FrameStage::Pointer);
+  forEachActiveComponent([](Component& c) { guardedCall(&c, "onFrame", [&] { c.onFrame(); }); });
+  sequences_->resumeTimed();
+  runStage(FrameStage::Animation);
+  forEachActiveComponent([](Component& c) { guardedCall(&c, "onAfterFrame", [&] { c.onAfterFrame(); }); });
+  sequences_->resumeEndOfFrame();
+  runStage(FrameStage::Render);
+  runStage(FrameStage::EndOfFrame);
+  flushDestroyed();
+  scenes_->processPending();
+  // Compact the component list now and then; indices are refreshed.
+  if (components_.size() > 64) {
+    size_t live = static_cast<size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
+    if (live * 2 < components_.size()) {
+      components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+      for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineIndex_ = i;
+    }
+  }
+  gCurrent = previous ? previous : this;
+}
+
+void Engine::runFrames(int count, double seconds) {
+  for (int i = 0; i < count && !quitRequested_; ++i) frame(seconds);
+}
+
+void Engine::notifyPause(bool paused) {
+  if (paused) settings_->flush();
+  std::vector<Component*> snapshot;
+  for (Component* c : components_)
+    if (c && c->isActiveAndEnabled() && c->created_) snapshot.push_back(c);
+  for (Component* c : snapshot) guardedCall(c, "onApplicationPause", [&] { c->onApplicationPause(paused); });
+}
+
+void Engine::notifyQuit() {
+  std::vector<Component*> snapshot;
+  for (Component* c : components_)
+    if (c && c->isActiveAndEnabled() && c->created_) snapshot.push_back(c);
+  for (Component* c : snapshot) guardedCall(c, "onApplicationQuit", [&] { c->onApplicationQuit(); });
+  settings_->flush();
+  quitRequested_ = true;
+}
+
+void Engine::broadcastSceneLoaded(int buildIndex, const std::string& name) {
+  std::vector<Component*> snapshot;
+  for (Component* c : components_)
+    if (c && c->isActiveAndEnabled() && c->created_) snapshot.push_back(c);
+  for (Component* c : snapshot) guardedCall(c, "onSceneLoaded", [&] { c->onSceneLoaded(buildIndex, name); });
+}
+
+}  // namespace kd

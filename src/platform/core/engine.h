@@ -1,0 +1,202 @@
+#pragma once
+// The engine: owns the scene objects, runs one frame in the written order, owns the process-wide
+// facilities (settings, log, clock, random) and hands out services created on first use.
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/sequence/sequence.h"
+#include "platform/time/time.h"
+
+namespace kd {
+
+class SettingsStore;
+class Clock;
+class FixedClock;
+class Random;
+class Culture;
+class SceneManager;
+
+// Points of the frame where facilities plug in (see Engine::frame).
+enum class FrameStage {
+  Input,          // 1. platform events become input state
+  AfterPhysics,   // 3. after each physics step's hooks: the trigger step
+  Pointer,        // 4. pointer routing
+  Animation,      // 6. animation state machines
+  Render,         // 8. drawing (skipped headless unless a screenshot is asked for)
+  EndOfFrame,     // 9. before deferred destruction
+};
+
+struct EngineConfig {
+  std::filesystem::path dataDir;  // empty: settings kept in memory only
+  uint32_t seed = 0;
+  bool seeded = false;
+  std::string now;      // "YYYY-MM-DDTHH:MM" fixes the clock (advanced with simulated time)
+  std::string culture;  // "en-US" by default
+  bool headless = true;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static Engine* currentOrNull();
+
+  const EngineConfig& config() const { return config_; }
+
+  // Objects.
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  // "A/B/C" from the roots (persistent roots included); the first active match wins, then any.
+  GameObject* find(std::string_view path) const;
+  GameObject* findByName(std::string_view name, bool includeInactive = false) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  template <class T>
+  T* findComponent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> findAllComponents(bool includeInactive = false) const;
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  // Copies a subtree with its components and their fields; references inside the subtree are
+  // pointed at the copies. Placed under `parent` (or as a root), optionally at a world position.
+  GameObject* clone(const GameObject& original, GameObject* parent = nullptr, const Vec3* worldPosition = nullptr);
+  void destroy(GameObject& object);
+  void destroy(Component& component);
+  // Destroys at once, without waiting for the end of the frame (scene unloads, tests).
+  void destroyImmediately(GameObject& object);
+
+  // One frame of the given real length (seconds).
+  void frame(double realDeltaSeconds);
+  // Runs `count` frames of `seconds` each.
+  void runFrames(int count, double seconds = 1.0 / 60.0);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+
+  // Application notices (from the platform or from scripts/tests).
+  void notifyPause(bool paused);
+  void notifyQuit();
+  bool quitRequested() const { return quitRequested_; }
+  void requestQuit() { quitRequested_ = true; }
+
+  // Facilities.
+  SettingsStore& settings();
+  Clock& clock();
+  FixedClock* fixedClock();  // set when the time is fixed (headless, tests)
+  Random& random();
+  const Culture& culture() const;
+  SceneManager& scenes();
+  SequenceScheduler& sequences() { return *sequences_; }
+
+  template <class T>
+  T& service();
+  template <class T>
+  T* serviceIfCreated() const;
+  void addStage(FrameStage stage, std::function<void()> fn);
+
+  // Hook calls from facilities: each call is guarded.
+  template <class F>
+  void forEachActiveComponent(F&& f);
+  void broadcastSceneLoaded(int buildIndex, const std::string& name);
+
+  // Lifecycle driving used by the scene loader: created/enabled for a freshly built tree.
+  void activateTree(GameObject& root);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneManager;
+  friend class SceneLoader;
+  void registerComponent(Component& c);
+  void unregisterComponent(Component& c);
+  void propagateActive(GameObject& object, bool becameActive);
+  void notifyEnabledState(Component& c, bool shouldBeOn);
+  void runCreated(Component& c);
+  void runStarts();
+  void physicsSteps();
+  void flushDestroyed();
+  void destroyNow(GameObject& object, bool runHooks);
+  void runStage(FrameStage stage);
+  void advanceFixedClock(double seconds);
+  GameObject* findIn(const std::vector<std::unique_ptr<GameObject>>& list, std::string_view path, bool activeOnly) const;
+
+  EngineConfig config_;
+  Time time_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> components_;  // registration order; null where destroyed
+  std::vector<Handle<GameObject>> destroyQueue_;
+  std::vector<Handle<Component>> componentDestroyQueue_;
+  std::unique_ptr<SequenceScheduler> sequences_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<Clock> clock_;
+  FixedClock* fixedClock_ = nullptr;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<Culture> culture_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::map<FrameStage, std::vector<std::function<void()>>> stages_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::shared_ptr<void>> serviceOrder_;  // destroyed in reverse creation order
+  bool quitRequested_ = false;
+  double fixedClockCarry_ = 0;
+  Engine* previous_ = nullptr;
+};
+
+// The running engine (one per process; tests create their own).
+inline Engine& engine() { return Engine::current(); }
+
+// Calls `f` inside a guard: an exception is logged with the component and hook, then swallowed.
+bool guardedCall(const Component* component, const char* hook, const std::function<void()>& f);
+
+template <class T>
+T& Engine::service() {
+  auto it = services_.find(typeid(T));
+  if (it != services_.end()) return *static_cast<T*>(it->second.get());
+  auto made = std::make_shared<T>(*this);
+  services_[typeid(T)] = made;
+  serviceOrder_.push_back(made);
+  return *made;
+}
+
+template <class T>
+T* Engine::serviceIfCreated() const {
+  auto it = services_.find(typeid(T));
+  return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class F>
+void Engine::forEachActiveComponent(F&& f) {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) f(*c);
+  }
+}
+
+template <class T>
+T* Engine::findComponent(bool includeInactive) const {
+  for (auto& r : roots_)
+    if (auto* t = r->findInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::findAllComponents(bool includeInactive) const {
+  std::vector<T*> out;
+  for (auto& r : roots_)
+    for (auto* t : r->findAllInChildren<T>(includeInactive)) out.push_back(t);
+  return out;
+}
+
+}  // namespace kd

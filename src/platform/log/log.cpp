@@ -1,0 +1,53 @@
+#include "platform/log/log.h"
+
+#include <cstdio>
+
+namespace kd {
+namespace {
+struct LogState {
+  std::vector<LogEntry> entries;
+  bool enabled = true;
+  bool alwaysShow = false;
+  bool echo = true;
+};
+LogState& state() {
+  static LogState s;
+  return s;
+}
+// A long test run or a long play session must not grow without bound.
+constexpr size_t kMaxEntries = 200000;
+}  // namespace
+
+void Log::info(std::string_view text) { write(LogLevel::Info, text); }
+void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
+void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+
+void Log::write(LogLevel level, std::string_view text) {
+  auto& s = state();
+  bool shown = s.enabled || s.alwaysShow;
+  if (s.entries.size() >= kMaxEntries) s.entries.erase(s.entries.begin(), s.entries.begin() + kMaxEntries / 2);
+  s.entries.push_back({std::string(text), level, shown});
+  if (shown && s.echo) {
+    const char* prefix = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warning] " : "";
+    std::fprintf(level == LogLevel::Info ? stdout : stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()),
+                 text.data());
+  }
+}
+
+void Log::setEnabled(bool on) { state().enabled = on; }
+bool Log::enabled() { return state().enabled; }
+void Log::setAlwaysShow(bool on) { state().alwaysShow = on; }
+void Log::setEcho(bool on) { state().echo = on; }
+const std::vector<LogEntry>& Log::entries() { return state().entries; }
+size_t Log::size() { return state().entries.size(); }
+
+bool Log::contains(std::string_view part, size_t from) {
+  const auto& e = state().entries;
+  for (size_t i = from; i < e.size(); ++i)
+    if (e[i].text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+void Log::clear() { state().entries.clear(); }
+
+}  // namespace kd

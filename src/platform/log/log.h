@@ -1,0 +1,40 @@
+#pragma once
+// The engine log. The game can switch showing off (the ad module does), but every text is kept
+// with whether it was shown, so tests and the script driver can read what the game said.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kd {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+  std::string text;
+  LogLevel level = LogLevel::Info;
+  bool shown = false;
+};
+
+class Log {
+ public:
+  static void info(std::string_view text);
+  static void warning(std::string_view text);
+  static void error(std::string_view text);
+  static void write(LogLevel level, std::string_view text);
+
+  // The game's own switch (on at start).
+  static void setEnabled(bool on);
+  static bool enabled();
+  // `--log`: show texts even while the game has switched the log off.
+  static void setAlwaysShow(bool on);
+  // Headless tests keep the console quiet; texts are still kept.
+  static void setEcho(bool on);
+
+  static const std::vector<LogEntry>& entries();
+  static size_t size();
+  // True when a kept text from index `from` on contains `part`.
+  static bool contains(std::string_view part, size_t from = 0);
+  static void clear();
+};
+
+}  // namespace kd

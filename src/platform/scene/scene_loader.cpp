@@ -1,0 +1,316 @@
+#include "platform/scene/scene_loader.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/core/content_error.h"
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+#include "platform/resources/asset_paths.h"
+
+namespace kd {
+namespace {
+using Json = nlohmann::json;
+
+Json readJsonFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ContentError(file.filename().string() + ": can't open the file");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  try {
+    return Json::parse(buffer.str());
+  } catch (const Json::parse_error& e) {
+    throw ContentError(file.filename().string() + ": bad JSON: " + e.what());
+  }
+}
+
+std::string where(const std::string& file, const GameObject& object) { return file + ": " + object.path(); }
+
+Vec2 vec2(const Json& j, const std::string& context) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+    throw ContentError(context + ": expected [x, y], found " + j.dump());
+  return {j[0].get<float>(), j[1].get<float>()};
+}
+Vec3 vec3(const Json& j, const std::string& context) {
+  if (j.is_array() && j.size() == 2) {
+    Vec2 v = vec2(j, context);
+    return {v.x, v.y, 0};
+  }
+  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+    throw ContentError(context + ": expected [x, y, z], found " + j.dump());
+  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+}  // namespace
+
+std::filesystem::path SceneLoader::sceneFile(const std::string& nameOrFile) {
+  std::filesystem::path p(nameOrFile);
+  if (p.extension() == ".json" || nameOrFile.find('/') != std::string::npos) {
+    if (std::filesystem::exists(p)) return p;
+    return AssetPaths::resolve("scenes") / p;
+  }
+  return AssetPaths::resolve("scenes") / (nameOrFile + ".json");
+}
+
+std::filesystem::path SceneLoader::prefabFile(const std::string& name) {
+  std::filesystem::path p(name);
+  if (p.extension() != ".json") p += ".json";
+  return AssetPaths::resolve("prefabs") / p;
+}
+
+std::vector<GameObject*> SceneLoader::buildSceneFile(const std::filesystem::path& file, int sceneId) {
+  Json scene = readJsonFile(file);
+  return buildSceneJson(scene, file.filename().string(), sceneId);
+}
+
+std::vector<GameObject*> SceneLoader::buildSceneJson(const Json& scene, const std::string& file, int sceneId) {
+  pending_.clear();
+  built_.clear();
+  try {
+    const Json* objects = &scene;
+    if (scene.is_object()) {
+      if (!scene.contains("objects")) throw ContentError(file + ": a scene needs an \"objects\" list");
+      objects = &scene["objects"];
+    }
+    if (!objects->is_array()) throw ContentError(file + ": \"objects\" must be a list");
+    for (auto& node : *objects) {
+      GameObject* root = build(node, nullptr, file, 0);
+      root->sceneId_ = sceneId;
+      built_.push_back(root);
+    }
+    applyFields();
+  } catch (...) {
+    for (auto* root : built_) engine_.destroyNow(*root, false);
+    built_.clear();
+    pending_.clear();
+    throw;
+  }
+  pending_.clear();
+  return built_;
+}
+
+GameObject* SceneLoader::buildObject(const Json& node, GameObject* parent, const std::string& file) {
+  pending_.clear();
+  built_.clear();
+  GameObject* root = nullptr;
+  try {
+    root = build(node, parent, file, 0);
+    if (!parent) built_.push_back(root);
+    applyFields();
+  } catch (...) {
+    if (root) engine_.destroyNow(*root, false);
+    pending_.clear();
+    built_.clear();
+    throw;
+  }
+  pending_.clear();
+  return root;
+}
+
+GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::string& file, int depth) {
+  if (depth > 64) throw ContentError(file + ": objects nest too deep (a prefab that includes itself?)");
+  if (!node.is_object()) throw ContentError(file + ": an object must be a JSON object, found " + node.dump().substr(0, 80));
+  GameObject* object = nullptr;
+  if (node.contains("prefab")) {
+    if (!node["prefab"].is_string()) throw ContentError(file + ": \"prefab\" must be a prefab name");
+    std::string prefabName = node["prefab"].get<std::string>();
+    auto path = prefabFile(prefabName);
+    if (!std::filesystem::exists(path))
+      throw ContentError(file + ": " + (parent ? parent->path() + "/" : "") + node.value("name", prefabName) +
+                         ": no prefab \"" + prefabName + "\"");
+    Json prefab = readJsonFile(path);
+    object = build(prefab, parent, path.filename().string(), depth + 1);
+    applyNode(*object, node, file, true);
+    if (node.contains("set")) {
+      if (!node["set"].is_object()) throw ContentError(where(file, *object) + ": \"set\" must map paths to overrides");
+      for (auto& [sub, override] : node["set"].items()) {
+        GameObject* target = object->find(sub);
+        if (!target) throw ContentError(where(file, *object) + ": \"set\" names no object \"" + sub + "\" in the prefab");
+        applyNode(*target, override, file, true);
+      }
+    }
+  } else {
+    std::string name = node.value("name", std::string("Object"));
+    if (!node.contains("name") || !node["name"].is_string())
+      throw ContentError(file + ": " + (parent ? parent->path() + ": " : "") + "an object needs a \"name\"");
+    object = engine_.createObject(name, parent);
+    if (!parent) {
+      // Built roots are kept out of the engine's lifecycle until the load completes.
+    }
+    applyNode(*object, node, file, false);
+  }
+  if (node.contains("children")) {
+    if (!node["children"].is_array()) throw ContentError(where(file, *object) + ": \"children\" must be a list");
+    for (auto& child : node["children"]) build(child, object, file, depth + 1);
+  }
+  return object;
+}
+
+void SceneLoader::applyNode(GameObject& object, const Json& node, const std::string& file, bool isOverride) {
+  static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "rect",
+                                "components", "children", "prefab", "set", "comment"};
+  for (auto& [key, value] : node.items()) {
+    bool ok = false;
+    for (auto* k : known) ok = ok || key == k;
+    if (!ok) throw ContentError(where(file, object) + ": unknown key \"" + key + "\"");
+  }
+  std::string at = where(file, object);
+  if (node.contains("name") && isOverride) {
+    if (!node["name"].is_string()) throw ContentError(at + ": \"name\" must be a text");
+    object.setName(node["name"].get<std::string>());
+    at = where(file, object);
+  }
+  if (node.contains("tag")) {
+    if (!node["tag"].is_string()) throw ContentError(at + ": \"tag\" must be a text");
+    object.setTag(node["tag"].get<std::string>());
+  }
+  if (node.contains("active")) {
+    if (!node["active"].is_boolean()) throw ContentError(at + ": \"active\" must be true or false");
+    object.active_ = node["active"].get<bool>();  // no hooks have run yet
+  }
+  if (node.contains("rect")) {
+    const Json& r = node["rect"];
+    if (!r.is_object()) throw ContentError(at + ": \"rect\" must be an object");
+    object.setHasRect(true);
+    RectTransform& rt = object.rect();
+    for (auto& [key, value] : r.items()) {
+      std::string ctx = at + ": rect." + key;
+      if (key == "anchorMin") rt.anchorMin = vec2(value, ctx);
+      else if (key == "anchorMax") rt.anchorMax = vec2(value, ctx);
+      else if (key == "anchor") rt.anchorMin = rt.anchorMax = vec2(value, ctx);
+      else if (key == "pivot") rt.pivot = vec2(value, ctx);
+      else if (key == "anchoredPosition") rt.anchoredPosition = vec2(value, ctx);
+      else if (key == "size") rt.sizeDelta = vec2(value, ctx);
+      else if (key == "offsetMin" || key == "offsetMax") {
+      } else throw ContentError(at + ": unknown rect key \"" + key + "\"");
+    }
+    // Offsets come last: they depend on pivot and size.
+    if (r.contains("offsetMin")) rt.setOffsetMin(vec2(r["offsetMin"], at + ": rect.offsetMin"));
+    if (r.contains("offsetMax")) rt.setOffsetMax(vec2(r["offsetMax"], at + ": rect.offsetMax"));
+    if (!object.parent() || !object.parent()->hasRect()) {
+      object.localPosition_.x = rt.anchoredPosition.x;
+      object.localPosition_.y = rt.anchoredPosition.y;
+    }
+  }
+  if (node.contains("position")) {
+    Vec3 p = vec3(node["position"], at + ": position");
+    if (object.hasRect() && object.parent() && object.parent()->hasRect() && !node.contains("rect")) {
+      object.rect().anchoredPosition = p.xy();
+      object.localPosition_.z = p.z;
+    } else if (object.hasRect() && object.parent() && object.parent()->hasRect()) {
+      object.localPosition_.z = p.z;
+      object.rect().anchoredPosition = p.xy();
+    } else {
+      object.localPosition_ = p;
+      if (object.hasRect()) object.rect().anchoredPosition = p.xy();
+    }
+  }
+  if (node.contains("rotation")) {
+    if (!node["rotation"].is_number()) throw ContentError(at + ": \"rotation\" must be degrees");
+    object.rotation_ = node["rotation"].get<float>();
+  }
+  if (node.contains("scale")) {
+    const Json& s = node["scale"];
+    if (s.is_number()) object.scale_ = {s.get<float>(), s.get<float>(), s.get<float>()};
+    else object.scale_ = vec3(s, at + ": scale");
+    if (s.is_array() && s.size() == 2) object.scale_.z = 1;
+  }
+  if (node.contains("components")) applyComponents(object, node["components"], file, isOverride);
+}
+
+void SceneLoader::applyComponents(GameObject& object, const Json& list, const std::string& file, bool isOverride) {
+  std::string at = where(file, object);
+  if (!list.is_array()) throw ContentError(at + ": \"components\" must be a list");
+  std::map<std::string, int> seen;  // n-th entry of a type matches the n-th component of it
+  for (auto& entry : list) {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+      throw ContentError(at + ": a component needs a \"type\"");
+    std::string typeName = entry["type"].get<std::string>();
+    const ComponentType* type = ComponentRegistry::byName(typeName);
+    if (!type) throw ContentError(at + ": unknown component \"" + typeName + "\"");
+    Component* component = nullptr;
+    if (isOverride) {
+      int wanted = seen[typeName]++;
+      int n = 0;
+      for (auto& c : object.components_)
+        if (c->type_ == type && n++ == wanted) {
+          component = c.get();
+          break;
+        }
+    }
+    if (!component) component = object.attach(type->create(), type, false);
+    Json fields = Json::object();
+    for (auto& [key, value] : entry.items()) {
+      if (key == "type") continue;
+      if (key == "enabled") {
+        if (!value.is_boolean()) throw ContentError(at + ": " + typeName + ".enabled must be true or false");
+        component->enabled_ = value.get<bool>();
+        continue;
+      }
+      const FieldInfo* field = type->field(key);
+      if (!field) throw ContentError(at + ": " + typeName + " has no field \"" + key + "\"");
+      fields[key] = value;
+    }
+    if (!fields.empty()) pending_.push_back({Handle<Component>(component), std::move(fields), file});
+  }
+}
+
+GameObject* SceneLoader::resolve(void* user, GameObject* self, const std::string& path) {
+  auto* loader = static_cast<SceneLoader*>(user);
+  if (path.empty()) return nullptr;
+  if (path == "." || path.rfind("./", 0) == 0 || path == ".." || path.rfind("../", 0) == 0) return self->find(path);
+  std::string_view p(path);
+  if (p.front() == '/') p.remove_prefix(1);
+  size_t slash = p.find('/');
+  std::string_view first = p.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : p.substr(slash + 1);
+  // The root of the tree being built (a prefab instanced under a scene object resolves there).
+  GameObject* top = self;
+  while (top->parent()) top = top->parent();
+  if (top->name() == first) {
+    GameObject* found = rest.empty() ? top : top->find(rest);
+    if (found) return found;
+  }
+  for (GameObject* root : loader->built_) {
+    if (root->name() != first) continue;
+    GameObject* found = rest.empty() ? root : root->find(rest);
+    if (found) return found;
+  }
+  return loader->engine_.find(p);
+}
+
+void SceneLoader::applyFields() {
+  for (auto& p : pending_) {
+    Component* c = p.component.get();
+    if (!c) continue;
+    FieldReadContext ctx;
+    ctx.self = &c->gameObject();
+    ctx.resolve = &SceneLoader::resolve;
+    ctx.user = this;
+    for (auto& [key, value] : p.fields.items()) {
+      const FieldInfo* field = c->type()->field(key);
+      try {
+        field->read(*c, value, ctx);
+      } catch (const FieldError& e) {
+        throw ContentError(where(p.file, c->gameObject()) + ": " + c->typeName() + "." + key + ": " + e.what());
+      } catch (const nlohmann::json::exception& e) {
+        throw ContentError(where(p.file, c->gameObject()) + ": " + c->typeName() + "." + key + ": " + e.what());
+      }
+    }
+  }
+}
+
+GameObject* instantiatePrefab(Engine& engine, const std::string& name, GameObject* parent) {
+  try {
+    SceneLoader loader(engine);
+    Json node = {{"prefab", name}};
+    GameObject* object = loader.buildObject(node, parent, name);
+    engine.activateTree(*object);
+    return object;
+  } catch (const std::exception& e) {
+    Log::error(std::string("Can't instance prefab: ") + e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace kd

@@ -1,0 +1,58 @@
+#pragma once
+// Builds scene objects from scene and prefab files (JSON).
+//
+// An object node: {"name", "tag", "active", "position", "rotation", "scale", "rect": {anchorMin,
+// anchorMax, pivot, anchoredPosition, size, offsetMin, offsetMax}, "components": [{"type": T,
+// "enabled": b, <field>: value...}], "children": [...]}. A node with "prefab": NAME instances
+// assets/prefabs/NAME.json; its own keys override the prefab root, its "components" entries set
+// fields of the prefab's components of that type (or add one), and "set": {"Child/Path": node}
+// overrides objects inside the prefab. Object references are paths: "./Child", "..", "../Sibling"
+// from the component's own object, anything else from the scene's roots.
+//
+// Building is two-phase: the whole tree first, then every field, so references may point
+// anywhere in the file. Any error names the file, the object path and the field, and leaves
+// nothing behind.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+
+namespace kd {
+
+class SceneLoader {
+ public:
+  explicit SceneLoader(Engine& engine) : engine_(engine) {}
+
+  // Builds a scene file's objects as new roots with the given scene id. No hooks run yet.
+  // Throws ContentError; on error nothing built is left.
+  std::vector<GameObject*> buildSceneFile(const std::filesystem::path& file, int sceneId);
+  std::vector<GameObject*> buildSceneJson(const nlohmann::json& scene, const std::string& fileForErrors, int sceneId);
+  // Builds one object tree (a prefab instance or plain node) under `parent` (or as a root).
+  GameObject* buildObject(const nlohmann::json& node, GameObject* parent, const std::string& fileForErrors);
+
+  static std::filesystem::path sceneFile(const std::string& nameOrFile);
+  static std::filesystem::path prefabFile(const std::string& name);
+
+ private:
+  struct PendingFields {
+    Handle<Component> component;
+    nlohmann::json fields;
+    std::string file;
+  };
+  GameObject* build(const nlohmann::json& node, GameObject* parent, const std::string& file, int depth);
+  void applyNode(GameObject& object, const nlohmann::json& node, const std::string& file, bool isOverride);
+  void applyComponents(GameObject& object, const nlohmann::json& list, const std::string& file, bool isOverride);
+  void applyFields();
+  static GameObject* resolve(void* user, GameObject* self, const std::string& path);
+
+  Engine& engine_;
+  std::vector<PendingFields> pending_;
+  std::vector<GameObject*> built_;  // roots built by this load
+};
+
+// Instances a prefab at run time under `parent` (hooks run); nullptr and a logged error on failure.
+GameObject* instantiatePrefab(Engine& engine, const std::string& name, GameObject* parent = nullptr);
+
+}  // namespace kd

@@ -1,0 +1,60 @@
+#pragma once
+// The test world: an engine with simulated time, a fixed clock, a seeded random source, a
+// temporary data folder and the captured log. Objects are built in code or from JSON fixtures.
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace kd::test {
+
+class TestWorld {
+ public:
+  struct Options {
+    uint32_t seed = 1;
+    std::string now = "2026-01-05T10:00";
+    std::string culture = "en-US";
+    bool withDataDir = true;
+  };
+  TestWorld();
+  explicit TestWorld(Options options);
+  ~TestWorld();
+
+  Engine& engine() { return *engine_; }
+  Engine* operator->() { return engine_.get(); }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
+  // Frames at a chosen length (default 1/60 s).
+  void frame(double seconds = 1.0 / 60.0) { engine_->frame(seconds); }
+  void frames(int count, double seconds = 1.0 / 60.0) { engine_->runFrames(count, seconds); }
+  void seconds(double total, double step = 1.0 / 60.0);
+
+  GameObject* object(const std::string& name, GameObject* parent = nullptr) { return engine_->createObject(name, parent); }
+  // Builds objects from JSON (a scene {"objects": [...]}, a list or one object) and runs their hooks.
+  GameObject* load(const nlohmann::json& json, const std::string& fileForErrors = "fixture.json");
+  GameObject* load(const std::string& jsonText, const std::string& fileForErrors = "fixture.json");
+  // Loads a fixture file from tests/ (path relative to the tests folder) as the active scene.
+  bool loadScene(const std::string& relativePath);
+
+  // Log texts since the world was created (or since clearLog).
+  bool logged(const std::string& part) const;
+  size_t logMark() const { return logStart_; }
+  void clearLog();
+
+  // Restarts the engine on the same data folder (a new "process").
+  void restart();
+
+ private:
+  void makeEngine();
+  Options options_;
+  std::filesystem::path dataDir_;
+  std::unique_ptr<Engine> engine_;
+  size_t logStart_ = 0;
+};
+
+std::filesystem::path uniqueTempDir(const std::string& prefix);
+std::filesystem::path testsDir();
+
+}  // namespace kd::test
