@@ -432,23 +432,28 @@ def rendgen_sound(rng):
 
 
 def laser_sound(rng):
-    # A soft sci-fi "pew-pew" warble; five falling zaps per second, loops seamlessly.
+    # A soft sci-fi "pew-pew" warble: five zaps per second, each one gliding
+    # quickly up and then falling. Loops seamlessly: the pitch curve repeats
+    # five times a second and is tuned so the loop holds whole cycles.
     n = ns(1.0)
-    base, depth, rate = 520.0, 540.0, 5.0   # base + depth / 3 is a whole number
+    base, depth, rate, rise = 520.0, 540.0, 5.0, 0.06
 
-    def cycles(t):
-        x = rate * t
-        whole = math.floor(x)
-        frac = x - whole
-        return base * t + depth * (whole / 3.0 + (1.0 - (1.0 - frac) ** 3) / 3.0) / rate
+    def shape(u):
+        if u < rise:
+            v = u / rise
+            return v * v * (3.0 - 2.0 * v)
+        return (1.0 - (u - rise) / (1.0 - rise)) ** 2
 
+    freqs = [base + depth * shape((rate * i / RATE) % 1.0) for i in range(n)]
+    total = sum(freqs) / RATE
+    tune = round(total) / total
     out = [0.0] * n
+    ph = 0.0
     for i in range(n):
         t = i / RATE
-        p = TAU * cycles(t)
-        s = math.sin(p) + 0.3 * math.sin(2 * p) + 0.12 * math.sin(3 * p)
-        trem = 0.8 + 0.2 * math.cos(TAU * rate * t)
-        out[i] = s * trem
+        s = math.sin(ph) + 0.3 * math.sin(2 * ph) + 0.12 * math.sin(3 * ph)
+        out[i] = s * (0.8 + 0.2 * math.cos(TAU * rate * (t - 0.5 * rise / rate)))
+        ph += TAU * freqs[i] * tune / RATE
     return out
 
 

@@ -35,6 +35,9 @@ class TestWorld {
   // Builds objects from JSON (a scene {"objects": [...]}, a list or one object) and runs their hooks.
   GameObject* load(const nlohmann::json& json, const std::string& fileForErrors = "fixture.json");
   GameObject* load(const std::string& jsonText, const std::string& fileForErrors = "fixture.json");
+  GameObject* load(const char* jsonText, const std::string& fileForErrors = "fixture.json") {
+    return load(std::string(jsonText), fileForErrors);
+  }
   // Loads a fixture file from tests/ (path relative to the tests folder) as the active scene.
   bool loadScene(const std::string& relativePath);
 

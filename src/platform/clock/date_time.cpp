@@ -1,6 +1,7 @@
 #include "platform/clock/date_time.h"
 
 #include <charconv>
+#include <ostream>
 
 namespace kd {
 namespace {
@@ -125,6 +126,8 @@ int DateTime::daysBetween(const DateTime& from, const DateTime& to) {
 std::int64_t DateTime::secondsBetween(const DateTime& from, const DateTime& to) {
   return serialSeconds(to) - serialSeconds(from);
 }
+
+std::ostream& operator<<(std::ostream& os, const DateTime& t) { return os << t.toIso(); }
 
 std::optional<DateTime> parseIsoMinute(std::string_view text) {
   DateTime t;

@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstdint>
 #include <ctime>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ struct DateTime {
   static bool isLeapYear(int year);
   static int daysInMonth(int year, int month);
 };
+
+// Writes toIso(), for logs and test messages.
+std::ostream& operator<<(std::ostream& os, const DateTime& t);
 
 // "2026-01-05T10:00" or "2026-01-05T10:00:30" (a space may stand for the 'T').
 // Anything else, or an impossible date, gives nullopt.

@@ -8,6 +8,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/sequence/sequence.h"
 
 namespace kd {
 

@@ -109,8 +109,14 @@ bool XmlDocument::parse(std::string_view text, std::string& error) {
     data_ = std::make_shared<XmlDocumentData>();
     return false;
   }
-  if (!fresh->doc.document_element()) {
-    error = "XML error at byte " + std::to_string(text.size()) + ": no root element";
+  // A document has exactly one top element (the parser alone would also take a list of them).
+  pugi::xml_node top = fresh->doc.document_element();
+  pugi::xml_node extra = top ? top.next_sibling() : pugi::xml_node();
+  while (extra && extra.type() != pugi::node_element) extra = extra.next_sibling();
+  if (!top || extra) {
+    std::ptrdiff_t at = extra ? extra.offset_debug() : static_cast<std::ptrdiff_t>(text.size());
+    if (at > 0 && static_cast<size_t>(at) <= text.size() && text[static_cast<size_t>(at) - 1] == '<') --at;  // the tag, not its name
+    error = "XML error at byte " + std::to_string(at < 0 ? 0 : at) + (top ? ": more than one root element" : ": no root element");
     data_ = std::make_shared<XmlDocumentData>();
     return false;
   }

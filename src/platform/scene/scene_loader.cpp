@@ -74,10 +74,9 @@ std::vector<GameObject*> SceneLoader::buildSceneJson(const Json& scene, const st
     }
     if (!objects->is_array()) throw ContentError(file + ": \"objects\" must be a list");
     for (auto& node : *objects) {
-      GameObject* root = build(node, nullptr, file, 0);
-      root->sceneId_ = sceneId;
-      built_.push_back(root);
+      build(node, nullptr, file, 0);
     }
+    for (auto* root : built_) root->sceneId_ = sceneId;
     applyFields();
   } catch (...) {
     for (auto* root : built_) engine_.destroyNow(*root, false);
@@ -93,12 +92,13 @@ GameObject* SceneLoader::buildObject(const Json& node, GameObject* parent, const
   pending_.clear();
   built_.clear();
   GameObject* root = nullptr;
+  const size_t childrenBefore = parent ? parent->childCount() : 0;
   try {
     root = build(node, parent, file, 0);
-    if (!parent) built_.push_back(root);
     applyFields();
   } catch (...) {
-    if (root) engine_.destroyNow(*root, false);
+    while (parent && parent->childCount() > childrenBefore) engine_.destroyNow(*parent->child(childrenBefore), false);
+    for (auto* r : built_) engine_.destroyNow(*r, false);
     pending_.clear();
     built_.clear();
     throw;
@@ -134,9 +134,8 @@ GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::
     if (!node.contains("name") || !node["name"].is_string())
       throw ContentError(file + ": " + (parent ? parent->path() + ": " : "") + "an object needs a \"name\"");
     object = engine_.createObject(name, parent);
-    if (!parent) {
-      // Built roots are kept out of the engine's lifecycle until the load completes.
-    }
+    // Every root is recorded at once, so a failure further down removes it again.
+    if (!parent) built_.push_back(object);
     applyNode(*object, node, file, false);
   }
   if (node.contains("children")) {

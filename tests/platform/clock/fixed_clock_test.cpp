@@ -34,7 +34,9 @@ TEST(FixedClock, CrossesMidnightAndGoesBack) {
   FixedClock clock(DateTime{2026, 1, 5, 23, 59, 59});
   clock.advance(1.5);
   EXPECT_EQ(clock.now(), (DateTime{2026, 1, 6, 0, 0, 0}));
-  clock.advance(-2.0);
+  clock.advance(-2.0);  // back to 23:59:58.5
+  EXPECT_EQ(clock.now(), (DateTime{2026, 1, 5, 23, 59, 58}));
+  clock.advance(0.5);
   EXPECT_EQ(clock.now(), (DateTime{2026, 1, 5, 23, 59, 59}));
 }
 

@@ -39,7 +39,7 @@ TEST(Random, SequenceIsPinnedForReplays) {
   Random r(42);
   std::vector<int> got;
   for (int i = 0; i < 8; ++i) got.push_back(r.range(0, 100));
-  EXPECT_EQ(got, (std::vector<int>{0}));
+  EXPECT_EQ(got, (std::vector<int>{42, 67, 76, 14, 26, 35, 20, 24}));
 }
 
 TEST(Random, IntRangeIsHalfOpenAndReachesEveryValue) {

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <random>
+#include <vector>
 
 #include "platform/log/log.h"
 #include "platform/resources/asset_paths.h"
@@ -55,8 +56,9 @@ TEST_F(TextResourcesTest, MissingFileIsAWarningNamingIt) {
 
 TEST_F(TextResourcesTest, NeverLeavesTheResourcesFolder) {
   ASSERT_TRUE(fs::exists(kFixtures / "secret.txt"));
-  for (const std::string name : {"../secret.txt", "../secret", "隐私/../../secret.txt", "..\\secret.txt",
-                                 (kFixtures / "secret.txt").string(), std::string("/etc/hostname"), std::string()}) {
+  const std::vector<std::string> names = {"../secret.txt", "../secret", "隐私/../../secret.txt", "..\\secret.txt",
+                                         (kFixtures / "secret.txt").string(), "/etc/hostname", ""};
+  for (const std::string& name : names) {
     const size_t mark = Log::size();
     EXPECT_FALSE(TextResources::load(name).has_value()) << name;
     EXPECT_TRUE(Log::contains("refused", mark)) << name;

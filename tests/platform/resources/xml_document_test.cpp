@@ -102,6 +102,8 @@ TEST(XmlDocument, BrokenXmlReportsTheByteOffset) {
   std::string error;
   EXPECT_FALSE(doc.parse("<xml><level></xml>", error));
   EXPECT_NE(error.find("byte 14"), std::string::npos) << error;
+  EXPECT_FALSE(doc.parse("<a/>\n<b/>", error));
+  EXPECT_NE(error.find("byte 5"), std::string::npos) << error;
 }
 
 TEST(XmlNode, InvalidNodeAnswersEmpty) {
