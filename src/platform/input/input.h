@@ -1,0 +1,67 @@
+#pragma once
+// The primary pointer (mouse or one finger, never both counted), the back key and application
+// notices. Platform events (SDL) and tests/scripts feed it through the same entry points; the
+// engine turns what was fed into this frame's state at the start of the frame.
+//
+// Positions are screen pixels with the origin at the bottom left. The axes "Mouse X" and
+// "Mouse Y" are the pointer's movement this frame in reference pixels divided by 10 (so a
+// swipe across the 720-pixel-wide screen adds up to 72), positive to the right and up.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kd {
+
+class Engine;
+
+class Input {
+ public:
+  explicit Input(Engine& engine);
+
+  // --- feeding (platform layer, tests, scripts) ---
+  void feedPointerMove(Vec2 screen);
+  void feedPointerDown(Vec2 screen);
+  void feedPointerUp(Vec2 screen);
+  void feedBackKey();
+  void feedPause(bool paused);  // focus lost / app to background (true), back (false)
+  void feedQuit();
+
+  // --- this frame's state ---
+  Vec2 pointerPosition() const { return position_; }
+  bool pointerDown() const { return wentDown_; }  // went down this frame
+  bool pointerHeld() const { return held_; }
+  bool pointerUp() const { return wentUp_; }      // went up this frame
+  Vec2 pointerDelta() const { return delta_; }    // screen pixels this frame
+  Vec2 pressPosition() const { return pressPosition_; }
+  float axis(std::string_view name) const;       // "Mouse X", "Mouse Y"
+  bool backKeyPressed() const { return back_; }
+  bool multiTouchEnabled() const { return multiTouch_; }
+  void setMultiTouchEnabled(bool on) { multiTouch_ = on; }  // recorded; one pointer is served
+
+  // Reference pixels per screen pixel (set by the camera from the screen size).
+  void setAxisScale(float referencePerScreenPixel) { axisScale_ = referencePerScreenPixel; }
+
+ private:
+  struct Event {
+    enum Kind { Move, Down, Up, Back, Pause, Resume, Quit } kind;
+    Vec2 position;
+  };
+  void beginFrame();
+  Engine& engine_;
+  std::vector<Event> queue_;
+  Vec2 position_;
+  Vec2 lastPosition_;
+  Vec2 delta_;
+  Vec2 pressPosition_;
+  bool held_ = false;
+  bool wentDown_ = false;
+  bool wentUp_ = false;
+  bool back_ = false;
+  bool multiTouch_ = true;
+  bool upPending_ = false;  // a down and up in the same frame: up shows next frame
+  Vec2 upPosition_;
+  float axisScale_ = 1;
+};
+
+}  // namespace kd
