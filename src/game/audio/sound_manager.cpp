@@ -1,0 +1,248 @@
+#include "game/audio/sound_manager.h"
+
+#include <string>
+
+#include "game/menus/menu_manager.h"
+#include "platform/host/device_screen.h"
+#include "platform/log/log.h"
+#include "platform/storage/settings_store.h"
+#include "platform/ui/image.h"
+
+int SoundManager::soundOn = 1;
+int SoundManager::musicOn = 1;
+kd::Handle<SoundManager> SoundManager::instance;
+
+namespace {
+
+using Source = kd::Handle<kd::AudioSource> SoundManager::*;
+
+// Which source each name reaches, and which operations know the name.
+struct SoundName {
+  std::string_view name;
+  Source source;
+  bool play;
+  bool stop;
+  bool query;
+};
+
+constexpr SoundName kSoundNames[] = {
+    {"ButtonClick", &SoundManager::buttonClick, true, false, true},
+    {"PopupArrive", &SoundManager::popupArrive, true, false, true},
+    {"PopupDepart", &SoundManager::popupDepart, true, false, true},
+    {"SmallParticle", &SoundManager::smallParticle, true, false, true},
+    {"BigParticle", &SoundManager::bigParticle, true, false, true},
+    {"IceMelting", &SoundManager::iceMelting, true, true, true},
+    {"LiquidSuck", &SoundManager::liquidSuck, true, true, true},
+    {"RendgenSound", &SoundManager::rendgenSound, true, false, true},
+    {"LaserSound", &SoundManager::laserSound, true, true, true},
+    {"SpraySound", &SoundManager::spraySound, true, true, true},
+    {"BandageSound", &SoundManager::bandageSound, true, false, true},
+    {"PowderSound", &SoundManager::powderSound, true, true, true},
+    {"PressurePumpSound", &SoundManager::pressurePumpSound, true, false, true},
+    {"DryerSound", &SoundManager::dryerSound, true, true, true},
+    {"FillingSound", &SoundManager::fillingSound, true, true, true},
+    {"StetoscopeSound", &SoundManager::stetoscopeSound, true, true, true},
+    {"BoneMatchedSound", &SoundManager::boneMatchedSound, true, false, true},
+    {"WoundStichedSound", &SoundManager::woundStichedSound, true, true, true},
+    {"SmallClockSound", &SoundManager::smallClockSound, true, true, true},
+    {"CharacterSelected", &SoundManager::characterSelected, true, false, true},
+    {"CharacterSelcted", &SoundManager::characterSelected, false, true, false},
+    {"CameraSound", &SoundManager::cameraSound, true, false, false},
+    {"CremeSound", &SoundManager::cremeTubeSound, true, true, true},
+    {"SpongeSound", &SoundManager::spongeSound, true, true, true},
+    {"GlassSound", &SoundManager::glassSound, true, true, true},
+    {"SnowShowelSound", &SoundManager::snowShowelSound, true, true, true},
+    {"IceHammerSound", &SoundManager::iceHammerSound, true, true, true},
+    {"ElectroshockSound", &SoundManager::electroshockSound, true, true, true},
+    {"ThermometerSound", &SoundManager::thermometerSound, true, true, true},
+    {"BlanketSound", &SoundManager::blanketSound, true, true, true},
+    {"ScissorsSound", &SoundManager::scissorsSound, true, true, true},
+    {"DressingSound", &SoundManager::dressingSound, true, true, true},
+    {"SyrupSound", &SoundManager::syrupSound, true, true, true},
+    {"FruitInBlenderSound", &SoundManager::fruitInBlenderSound, true, true, true},
+    {"WrongFruitBlenderedSound", &SoundManager::wrongFruitBlenderedSound, true, true, true},
+    {"CharacterUnlockedSound", &SoundManager::characterUnlockedSound, true, true, true},
+    {"Music", &SoundManager::menuMusic, true, false, true},
+};
+
+enum class Operation { Play, Stop, Query };
+
+// The source of `soundName` when `operation` knows the name and the switch is on; else nullptr.
+kd::AudioSource* sourceFor(std::string_view soundName, Operation operation) {
+  if (SoundManager::soundOn != 1) return nullptr;
+  for (const auto& entry : kSoundNames) {
+    if (entry.name != soundName) continue;
+    const bool known = operation == Operation::Play ? entry.play : operation == Operation::Stop ? entry.stop : entry.query;
+    if (!known) return nullptr;
+    SoundManager* manager = SoundManager::Instance();
+    if (!manager) return nullptr;
+    kd::AudioSource* source = (manager->*entry.source).get();
+    if (!source)
+      kd::Log::error(manager->describe() + ": no audio source for the sound \"" + std::string(soundName) + "\"");
+    return source;
+  }
+  return nullptr;
+}
+
+constexpr float kStopFadeStep = 0.03f;
+constexpr int kMenuPosition = 1;
+constexpr int kSelectionPosition = 2;
+constexpr int kLevelPosition = 3;
+
+float moveTowardsZero(float value, float step) {
+  if (value > 0) return value <= step ? 0.0f : value - step;
+  return -value <= step ? 0.0f : value + step;
+}
+
+}  // namespace
+
+void SoundManager::declareFields(kd::FieldList<SoundManager>& f) {
+  f.setting("buttonClick", &SoundManager::buttonClick)
+      .setting("popupArrive", &SoundManager::popupArrive)
+      .setting("popupDepart", &SoundManager::popupDepart)
+      .setting("smallParticle", &SoundManager::smallParticle)
+      .setting("bigParticle", &SoundManager::bigParticle)
+      .setting("iceMelting", &SoundManager::iceMelting)
+      .setting("liquidSuck", &SoundManager::liquidSuck)
+      .setting("rendgenSound", &SoundManager::rendgenSound)
+      .setting("laserSound", &SoundManager::laserSound)
+      .setting("spraySound", &SoundManager::spraySound)
+      .setting("bandageSound", &SoundManager::bandageSound)
+      .setting("powderSound", &SoundManager::powderSound)
+      .setting("pressurePumpSound", &SoundManager::pressurePumpSound)
+      .setting("dryerSound", &SoundManager::dryerSound)
+      .setting("fillingSound", &SoundManager::fillingSound)
+      .setting("stetoscopeSound", &SoundManager::stetoscopeSound)
+      .setting("boneMatchedSound", &SoundManager::boneMatchedSound)
+      .setting("woundStichedSound", &SoundManager::woundStichedSound)
+      .setting("smallClockSound", &SoundManager::smallClockSound)
+      .setting("characterSelected", &SoundManager::characterSelected)
+      .setting("cameraSound", &SoundManager::cameraSound)
+      .setting("cremeTubeSound", &SoundManager::cremeTubeSound)
+      .setting("spongeSound", &SoundManager::spongeSound)
+      .setting("glassSound", &SoundManager::glassSound)
+      .setting("snowShowelSound", &SoundManager::snowShowelSound)
+      .setting("iceHammerSound", &SoundManager::iceHammerSound)
+      .setting("electroshockSound", &SoundManager::electroshockSound)
+      .setting("thermometerSound", &SoundManager::thermometerSound)
+      .setting("blanketSound", &SoundManager::blanketSound)
+      .setting("scissorsSound", &SoundManager::scissorsSound)
+      .setting("dressingSound", &SoundManager::dressingSound)
+      .setting("syrupSound", &SoundManager::syrupSound)
+      .setting("fruitInBlenderSound", &SoundManager::fruitInBlenderSound)
+      .setting("wrongFruitBlenderedSound", &SoundManager::wrongFruitBlenderedSound)
+      .setting("characterUnlockedSound", &SoundManager::characterUnlockedSound)
+      .setting("menuMusic", &SoundManager::menuMusic)
+      .setting("musicOffImageHolder", &SoundManager::musicOffImageHolder)
+      .setting("musicOffSprite", &SoundManager::musicOffSprite)
+      .setting("musicOnSprite", &SoundManager::musicOnSprite);
+}
+
+SoundManager* SoundManager::Instance() {
+  if (!instance)
+    if (kd::Engine* engine = kd::Engine::currentOrNull()) instance = engine->findComponent<SoundManager>();
+  return instance.get();
+}
+
+void SoundManager::PlaySound(std::string_view soundName) {
+  if (auto* source = sourceFor(soundName, Operation::Play)) source->play();
+}
+
+void SoundManager::StopSound(std::string_view soundName) {
+  if (auto* source = sourceFor(soundName, Operation::Stop)) {
+    SoundManager* manager = Instance();
+    manager->startSequence("FadeOut", manager->FadeOut(source, kStopFadeStep));
+  }
+}
+
+bool SoundManager::IsSoundPlaying(std::string_view soundName) {
+  auto* source = sourceFor(soundName, Operation::Query);
+  return source && source->isPlaying();
+}
+
+void SoundManager::ToggleSound() {
+  SoundManager* manager = Instance();
+  auto& settings = kd::engine().settings();
+  if (soundOn == 0) {
+    soundOn = 1;
+    settings.setInt("SoundOn", 1);
+    if (manager) manager->muteChildren(false);
+    PlaySound("Music");
+    if (manager) manager->paintSoundButton(manager->musicOnSprite);
+  } else if (soundOn == 1) {
+    soundOn = 0;
+    settings.setInt("SoundOn", 0);
+    if (manager) {
+      manager->muteChildren(true);  // the music keeps running, muted
+      manager->paintSoundButton(manager->musicOffSprite);
+    }
+  }
+}
+
+kd::Sequence SoundManager::FadeOut(kd::Handle<kd::AudioSource> sound, float time) {
+  const float restoredVolume = 1.0f;
+  while (sound) {
+    if (sound->volume == 0.0f) {
+      sound->stop();
+      sound->volume = restoredVolume;
+      co_return;
+    }
+    sound->volume = moveTowardsZero(sound->volume, time);
+    co_await kd::wait::frame();
+  }
+}
+
+void SoundManager::ResetForTests() {
+  soundOn = 1;
+  musicOn = 1;
+  instance.reset();
+}
+
+void SoundManager::onStart() {
+  gameObject().markPersistent();
+  auto& settings = engine().settings();
+  if (settings.hasKey("SoundOn")) {
+    musicOn = settings.getInt("MusicOn", 0);
+    soundOn = settings.getInt("SoundOn");
+  } else {
+    settings.setInt("SoundOn", 1);
+    settings.setInt("MusicOn", 1);
+    soundOn = 1;
+    musicOn = 1;
+  }
+  engine().service<kd::DeviceScreen>().setKeepScreenOn(true);
+}
+
+void SoundManager::onSceneLoaded(int buildIndex, const std::string& /*sceneName*/) {
+  const bool musicScene = buildIndex == kMenuPosition || buildIndex == kSelectionPosition ||
+                          (buildIndex == kLevelPosition && soundOn == 1);
+  if (!musicScene || IsSoundPlaying("Music")) return;
+  PlaySound("Music");
+}
+
+void SoundManager::muteChildren(bool mute) {
+  for (const auto& child : gameObject().children()) {
+    if (auto* source = child->get<kd::AudioSource>())
+      source->mute = mute;
+    else
+      kd::Log::error(describe() + ": the child \"" + child->name() + "\" has no audio source to mute");
+  }
+}
+
+void SoundManager::paintSoundButton(const kd::Sprite& icon) const {
+  kd::GameObject* canvas = engine().findByName("Canvas");
+  MenuManager* menu = canvas ? canvas->get<MenuManager>() : nullptr;
+  if (!menu || !menu->soundButton) {
+    kd::Log::error(describe() + ": no \"Canvas\" with a MenuManager and its soundButton to show the sound switch");
+    return;
+  }
+  kd::GameObject* iconHolder = menu->soundButton->child(0);
+  kd::Image* image = iconHolder ? iconHolder->get<kd::Image>() : nullptr;
+  if (!image) {
+    kd::Log::error(describe() + ": the sound button \"" + menu->soundButton->path() + "\" has no image on its first child");
+    return;
+  }
+  image->sprite = icon;
+}
+
+KD_REGISTER_COMPONENT(SoundManager, "SoundManager");

@@ -1,0 +1,55 @@
+#pragma once
+// The game's sound effects and menu music, asked for by name. Every part of the game goes
+// through the static operations; the manager maps each name to one of its audio sources (one per
+// direct child of its object). One switch, persisted as "SoundOn", silences everything: with sound
+// off no name plays, stops or reports as playing, and the children's sources are muted.
+//
+// The names each operation knows are fixed and compared exactly; a few are irregular on purpose
+// (the patient-selection sound is stopped as "CharacterSelcted"). Unknown names do nothing.
+#include <string_view>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/asset_ref.h"
+#include "platform/core/engine.h"
+
+class SoundManager : public kd::Component {
+ public:
+  static int soundOn;  // 1 on, 0 off; any other value plays nothing and is left alone by ToggleSound
+  static int musicOn;  // read from "MusicOn"; nothing depends on it
+  static kd::Handle<SoundManager> instance;
+
+  // The cached manager, else the first one on an active object of the loaded scenes (never made).
+  static SoundManager* Instance();
+
+  static void PlaySound(std::string_view soundName);
+  // Fades the named source out (0.03 per frame) and stops it.
+  static void StopSound(std::string_view soundName);
+  static bool IsSoundPlaying(std::string_view soundName);
+  // The sound button: flips the switch, stores it, mutes or unmutes the sources, repaints the button.
+  static void ToggleSound();
+
+  // Lowers `sound`'s volume by `time` per frame; once silent the source stops and gets full volume back.
+  kd::Sequence FadeOut(kd::Handle<kd::AudioSource> sound, float time);
+
+  // Puts the class-level fields back to their first values (tests start fresh).
+  static void ResetForTests();
+
+  // One audio source per sound.
+  kd::Handle<kd::AudioSource> buttonClick, popupArrive, popupDepart, smallParticle, bigParticle, iceMelting, liquidSuck,
+      rendgenSound, laserSound, spraySound, bandageSound, powderSound, pressurePumpSound, dryerSound, fillingSound,
+      stetoscopeSound, boneMatchedSound, woundStichedSound, smallClockSound, characterSelected, cameraSound,
+      cremeTubeSound, spongeSound, glassSound, snowShowelSound, iceHammerSound, electroshockSound, thermometerSound,
+      blanketSound, scissorsSound, dressingSound, syrupSound, fruitInBlenderSound, wrongFruitBlenderedSound,
+      characterUnlockedSound, menuMusic;
+  // The sound button's pictures: its background while sound is off, and its "off" and "on" icons.
+  kd::Sprite musicOffImageHolder, musicOffSprite, musicOnSprite;
+
+  static void declareFields(kd::FieldList<SoundManager>& f);
+
+  void onStart() override;
+  void onSceneLoaded(int buildIndex, const std::string& sceneName) override;
+
+ private:
+  void muteChildren(bool mute);
+  void paintSoundButton(const kd::Sprite& icon) const;
+};

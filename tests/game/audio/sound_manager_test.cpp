@@ -1,0 +1,342 @@
+#include "game/audio/sound_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "game/menus/menu_manager.h"
+#include "platform/host/device_screen.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/storage/settings_store.h"
+#include "platform/ui/image.h"
+#include "support/test_world.h"
+
+namespace {
+
+using kd::test::TestWorld;
+
+// The sound names, the source each reaches, and whether PlaySound, StopSound and IsSoundPlaying
+// know them.
+struct Row {
+  const char* name;
+  const char* source;
+  bool play, stop, query;
+};
+const Row kRows[] = {
+    {"ButtonClick", "buttonClick", true, false, true},
+    {"PopupArrive", "popupArrive", true, false, true},
+    {"PopupDepart", "popupDepart", true, false, true},
+    {"SmallParticle", "smallParticle", true, false, true},
+    {"BigParticle", "bigParticle", true, false, true},
+    {"IceMelting", "iceMelting", true, true, true},
+    {"LiquidSuck", "liquidSuck", true, true, true},
+    {"RendgenSound", "rendgenSound", true, false, true},
+    {"LaserSound", "laserSound", true, true, true},
+    {"SpraySound", "spraySound", true, true, true},
+    {"BandageSound", "bandageSound", true, false, true},
+    {"PowderSound", "powderSound", true, true, true},
+    {"PressurePumpSound", "pressurePumpSound", true, false, true},
+    {"DryerSound", "dryerSound", true, true, true},
+    {"FillingSound", "fillingSound", true, true, true},
+    {"StetoscopeSound", "stetoscopeSound", true, true, true},
+    {"BoneMatchedSound", "boneMatchedSound", true, false, true},
+    {"WoundStichedSound", "woundStichedSound", true, true, true},
+    {"SmallClockSound", "smallClockSound", true, true, true},
+    {"CharacterSelected", "characterSelected", true, false, true},
+    {"CharacterSelcted", "characterSelected", false, true, false},
+    {"CameraSound", "cameraSound", true, false, false},
+    {"CremeSound", "cremeTubeSound", true, true, true},
+    {"SpongeSound", "spongeSound", true, true, true},
+    {"GlassSound", "glassSound", true, true, true},
+    {"SnowShowelSound", "snowShowelSound", true, true, true},
+    {"IceHammerSound", "iceHammerSound", true, true, true},
+    {"ElectroshockSound", "electroshockSound", true, true, true},
+    {"ThermometerSound", "thermometerSound", true, true, true},
+    {"BlanketSound", "blanketSound", true, true, true},
+    {"ScissorsSound", "scissorsSound", true, true, true},
+    {"DressingSound", "dressingSound", true, true, true},
+    {"SyrupSound", "syrupSound", true, true, true},
+    {"FruitInBlenderSound", "fruitInBlenderSound", true, true, true},
+    {"WrongFruitBlenderedSound", "wrongFruitBlenderedSound", true, true, true},
+    {"CharacterUnlockedSound", "characterUnlockedSound", true, true, true},
+    {"Music", "menuMusic", true, false, true},
+    // Names no operation acts on.
+    {"GrickalicaSound", nullptr, false, false, false},
+    {"buttonClick", nullptr, false, false, false},
+    {"Music ", nullptr, false, false, false},
+    {"", nullptr, false, false, false},
+};
+
+// A sound manager with one looping child source per sound, and a canvas with the sound button.
+nlohmann::json scene() {
+  nlohmann::json manager = {{"type", "SoundManager"},
+                            {"musicOffImageHolder", "button_sound_off.svg"},
+                            {"musicOffSprite", "button_sound_off.svg"},
+                            {"musicOnSprite", "button_sound_on.svg"}};
+  nlohmann::json children = nlohmann::json::array();
+  for (const auto& row : kRows) {
+    if (!row.source || !row.play) continue;  // one child per source
+    manager[row.source] = std::string("./") + row.source;
+    children.push_back({{"name", row.source},
+                        {"components", {{{"type", "AudioSource"}, {"clip", std::string(row.name) + ".wav"}, {"loop", true}}}}});
+  }
+  nlohmann::json canvas = {
+      {"name", "Canvas"},
+      {"components", {{{"type", "MenuManager"}, {"soundButton", "Canvas/SoundButton"}}}},
+      {"children",
+       {{{"name", "SoundButton"},
+         {"children", {{{"name", "Icon"}, {"components", {{{"type", "Image"}, {"sprite", "button_sound_on.svg"}}}}}}}}}}};
+  return {{"objects", {{{"name", "SoundManager"}, {"components", {manager}}, {"children", children}}, canvas}}};
+}
+
+class SoundManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SoundManager::ResetForTests(); }
+  void TearDown() override { SoundManager::ResetForTests(); }
+
+  // Builds the scene and runs the first frame (the manager's start).
+  void start() {
+    w.load(scene());
+    w.frame();
+    manager = SoundManager::Instance();
+    ASSERT_NE(manager, nullptr);
+  }
+  kd::AudioSource* source(const char* field) const {
+    auto* o = w.engine().find(std::string("SoundManager/") + field);
+    return o ? o->get<kd::AudioSource>() : nullptr;
+  }
+  std::vector<kd::AudioSource*> sources() const {
+    std::vector<kd::AudioSource*> out;
+    for (const auto& child : manager->gameObject().children()) out.push_back(child->get<kd::AudioSource>());
+    return out;
+  }
+  std::vector<std::string> playing() const {
+    std::vector<std::string> out;
+    for (auto* s : sources())
+      if (s->isPlaying()) out.push_back(s->gameObject().name());
+    return out;
+  }
+  void stopAll() {
+    for (auto* s : sources()) s->stop();
+  }
+  const kd::Sprite& buttonIcon() const { return w.engine().find("Canvas/SoundButton/Icon")->get<kd::Image>()->sprite; }
+
+  mutable TestWorld w;
+  SoundManager* manager = nullptr;
+};
+
+TEST_F(SoundManagerTest, FirstStartWritesTheSwitchesAndKeepsTheScreenOn) {
+  start();
+  EXPECT_EQ(w->settings().getInt("SoundOn", -1), 1);
+  EXPECT_EQ(w->settings().getInt("MusicOn", -1), 1);
+  EXPECT_EQ(SoundManager::soundOn, 1);
+  EXPECT_EQ(SoundManager::musicOn, 1);
+  EXPECT_TRUE(w->service<kd::DeviceScreen>().keepScreenOn());
+  EXPECT_TRUE(manager->gameObject().persistent());
+  EXPECT_EQ(sources().size(), 36u);
+  SoundManager::PlaySound("ButtonClick");
+  EXPECT_EQ(playing(), std::vector<std::string>{"buttonClick"});
+}
+
+TEST_F(SoundManagerTest, StoredSwitchesAreReadAtStart) {
+  w->settings().setInt("SoundOn", 0);
+  start();
+  EXPECT_EQ(SoundManager::soundOn, 0);
+  EXPECT_EQ(SoundManager::musicOn, 0) << "a missing \"MusicOn\" reads as 0";
+  EXPECT_FALSE(w->settings().hasKey("MusicOn")) << "only a first start writes the keys";
+}
+
+TEST_F(SoundManagerTest, PlaySoundStartsExactlyTheNamedSource) {
+  start();
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    stopAll();
+    SoundManager::PlaySound(row.name);
+    EXPECT_EQ(playing(), row.play ? std::vector<std::string>{row.source} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(SoundManagerTest, PlayingAgainRestartsFromTheBeginning) {
+  start();
+  SoundManager::PlaySound("Music");
+  w.seconds(0.5);
+  auto* music = source("menuMusic");
+  ASSERT_GT(music->playedSeconds(), 0.4);
+  SoundManager::PlaySound("Music");
+  EXPECT_LT(music->playedSeconds(), 0.01);
+  EXPECT_TRUE(music->isPlaying());
+}
+
+TEST_F(SoundManagerTest, IsSoundPlayingAnswersOnlyForItsNames) {
+  start();
+  int known = 0;
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    stopAll();
+    if (row.source) source(row.source)->play();
+    EXPECT_EQ(SoundManager::IsSoundPlaying(row.name), row.query);
+    if (row.source) {
+      source(row.source)->stop();
+      EXPECT_FALSE(SoundManager::IsSoundPlaying(row.name));
+    }
+    known += row.query;
+  }
+  EXPECT_EQ(known, 35);
+}
+
+TEST_F(SoundManagerTest, StopSoundFadesOutOnlyItsNames) {
+  start();
+  int faded = 0;
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    for (auto* s : sources()) s->play();
+    SoundManager::StopSound(row.name);
+    w.frame();
+    for (auto* s : sources()) {
+      const bool target = row.stop && s->gameObject().name() == row.source;
+      EXPECT_EQ(s->volume < 1.0f, target) << s->gameObject().name();
+    }
+    w.frames(40);
+    for (auto* s : sources()) {
+      const bool target = row.stop && s->gameObject().name() == row.source;
+      EXPECT_EQ(s->isPlaying(), !target) << s->gameObject().name();
+      EXPECT_EQ(s->volume, 1.0f);
+    }
+    faded += row.stop;
+  }
+  EXPECT_EQ(faded, 25);
+}
+
+TEST_F(SoundManagerTest, AFadeOutStepsDownEveryFrameThenStopsAtFullVolume) {
+  struct Case {
+    float volume;
+    int framesToStop;
+  };
+  for (const Case c : {Case{1.0f, 34}, Case{0.5f, 17}}) {
+    SCOPED_TRACE(c.volume);
+    TestWorld world;
+    SoundManager::ResetForTests();
+    world.load(scene());
+    world.frame();
+    auto* selection = world->find("SoundManager/characterSelected")->get<kd::AudioSource>();
+    selection->volume = c.volume;
+    selection->play();
+    SoundManager::StopSound("CharacterSelcted");
+    EXPECT_FLOAT_EQ(selection->volume, c.volume - 0.03f) << "the first step runs at once";
+    world.frames(c.framesToStop - 2);
+    EXPECT_GT(selection->volume, 0.0f);
+    world.frame();
+    EXPECT_EQ(selection->volume, 0.0f);
+    EXPECT_TRUE(selection->isPlaying());
+    world.frame();
+    EXPECT_FALSE(selection->isPlaying());
+    EXPECT_EQ(selection->volume, 1.0f);
+  }
+}
+
+TEST_F(SoundManagerTest, WithSoundOffNothingPlaysStopsOrAnswers) {
+  w->settings().setInt("SoundOn", 0);
+  start();
+  SoundManager::PlaySound("ButtonClick");
+  EXPECT_TRUE(playing().empty());
+  auto* music = source("menuMusic");
+  music->play();  // running, as after switching off: the switch does not stop it
+  EXPECT_FALSE(SoundManager::IsSoundPlaying("Music"));
+  auto* laser = source("laserSound");
+  laser->play();
+  SoundManager::StopSound("LaserSound");
+  w.frames(40);
+  EXPECT_TRUE(laser->isPlaying());
+  EXPECT_EQ(laser->volume, 1.0f);
+}
+
+TEST_F(SoundManagerTest, ToggleSoundSwitchesStoresMutesAndRepaintsTheButton) {
+  start();
+  SoundManager::PlaySound("Music");
+  auto* music = source("menuMusic");
+  w.seconds(0.5);
+
+  SoundManager::ToggleSound();
+  EXPECT_EQ(SoundManager::soundOn, 0);
+  EXPECT_EQ(w->settings().getInt("SoundOn", -1), 0);
+  for (auto* s : sources()) EXPECT_TRUE(s->mute) << s->gameObject().name();
+  EXPECT_TRUE(music->isPlaying()) << "the music runs on, muted";
+  EXPECT_EQ(buttonIcon().name, "button_sound_off.svg");
+
+  SoundManager::ToggleSound();
+  EXPECT_EQ(SoundManager::soundOn, 1);
+  EXPECT_EQ(w->settings().getInt("SoundOn", -1), 1);
+  for (auto* s : sources()) EXPECT_FALSE(s->mute) << s->gameObject().name();
+  EXPECT_LT(music->playedSeconds(), 0.01) << "the music starts again from its beginning";
+  EXPECT_EQ(buttonIcon().name, "button_sound_on.svg");
+
+  SoundManager::soundOn = 2;
+  SoundManager::ToggleSound();
+  EXPECT_EQ(SoundManager::soundOn, 2);
+  EXPECT_EQ(w->settings().getInt("SoundOn", -1), 1);
+}
+
+TEST_F(SoundManagerTest, ToggleSoundWithoutTheButtonStillSwitches) {
+  start();
+  w->find("Canvas")->destroy();
+  w.frame();
+  w.clearLog();
+  SoundManager::ToggleSound();
+  EXPECT_EQ(SoundManager::soundOn, 0);
+  EXPECT_EQ(w->settings().getInt("SoundOn", -1), 0);
+  for (auto* s : sources()) EXPECT_TRUE(s->mute);
+  EXPECT_TRUE(w.logged("no \"Canvas\" with a MenuManager"));
+}
+
+TEST_F(SoundManagerTest, MusicStartsAfterSceneLoadsByBuildPosition) {
+  struct Case {
+    int position;
+    int soundOn;
+    bool music;
+  };
+  const Case cases[] = {
+      {0, 1, false}, {1, 1, true}, {2, 1, true}, {3, 1, true}, {4, 1, false},
+      {1, 0, false}, {2, 0, false}, {3, 0, false},
+  };
+  start();
+  auto* music = source("menuMusic");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "position " << c.position << ", sound " << c.soundOn);
+    music->stop();
+    SoundManager::soundOn = c.soundOn;
+    w->broadcastSceneLoaded(c.position, "Scene");
+    EXPECT_EQ(music->isPlaying(), c.music);
+  }
+}
+
+TEST_F(SoundManagerTest, MusicRunsOnAcrossSceneChanges) {
+  w->scenes().setBuildList({"First", "MainScene", "CharacterSelect", "Level", "Extra"});
+  start();
+  ASSERT_TRUE(w.loadScene("game/audio/fixtures/MainScene.json"));
+  auto* music = source("menuMusic");
+  ASSERT_NE(music, nullptr) << "the manager survives the load";
+  EXPECT_TRUE(music->isPlaying());
+  w.seconds(0.5);
+  ASSERT_TRUE(w.loadScene("game/audio/fixtures/CharacterSelect.json"));
+  EXPECT_GT(music->playedSeconds(), 0.4) << "not restarted";
+  EXPECT_NE(w->find("SelectionScreen"), nullptr);
+}
+
+TEST_F(SoundManagerTest, WithoutAManagerNothingHappens) {
+  EXPECT_EQ(SoundManager::Instance(), nullptr);
+  SoundManager::PlaySound("ButtonClick");
+  SoundManager::StopSound("LaserSound");
+  EXPECT_FALSE(SoundManager::IsSoundPlaying("Music"));
+}
+
+TEST_F(SoundManagerTest, InstanceKeepsTheFirstManagerFound) {
+  start();
+  w.load(R"({"name":"Second","components":[{"type":"SoundManager"}]})");
+  EXPECT_EQ(SoundManager::Instance(), manager);
+  manager->gameObject().destroy();
+  w.frame();
+  auto* second = w->find("Second")->get<SoundManager>();
+  EXPECT_EQ(SoundManager::Instance(), second);
+}
+
+}  // namespace
