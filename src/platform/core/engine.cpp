@@ -425,6 +425,11 @@ void Engine::notifyPause(bool paused) {
 }
 
 void Engine::notifyQuit() {
+  if (quitNotified_) {
+    settings_->flush();
+    return;
+  }
+  quitNotified_ = true;
   std::vector<Component*> snapshot;
   for (Component* c : components_)
     if (c && c->isActiveAndEnabled() && c->created_) snapshot.push_back(c);

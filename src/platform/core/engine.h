@@ -2,6 +2,7 @@
 // The engine: owns the scene objects, runs one frame in the written order, owns the process-wide
 // facilities (settings, log, clock, random) and hands out services created on first use.
 #include <any>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -89,6 +90,8 @@ class Engine {
   void notifyPause(bool paused);
   void notifyQuit();
   bool quitRequested() const { return quitRequested_; }
+  // True once notifyQuit ran (the quit hooks are not run a second time).
+  bool quitNotified() const { return quitNotified_; }
   void requestQuit() { quitRequested_ = true; }
 
   // Facilities.
@@ -145,10 +148,11 @@ class Engine {
   std::unique_ptr<Random> random_;
   std::unique_ptr<Culture> culture_;
   std::unique_ptr<SceneManager> scenes_;
-  std::map<FrameStage, std::vector<std::function<void()>>> stages_;
+  std::map<FrameStage, std::deque<std::function<void()>>> stages_;  // a deque: stages added while one runs keep it valid
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::shared_ptr<void>> serviceOrder_;  // destroyed in reverse creation order
   bool quitRequested_ = false;
+  bool quitNotified_ = false;
   double fixedClockCarry_ = 0;
   Engine* previous_ = nullptr;
 };

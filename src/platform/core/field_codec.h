@@ -249,4 +249,30 @@ struct FieldCodec<std::array<V, N>> {
   }
 };
 
+// A list of flags. std::vector<bool> packs its entries, so the list codec above cannot hand out
+// references to them; this one reads and writes the entries by value.
+template <>
+struct FieldCodec<std::vector<bool>> {
+  static constexpr const char* kind = "list";
+  static void read(const Json& j, std::vector<bool>& v, const FieldReadContext& ctx) {
+    if (!j.is_array()) throw FieldError("expected a list, found " + j.dump());
+    std::vector<bool> out(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      bool entry = false;
+      try {
+        FieldCodec<bool>::read(j[i], entry, ctx);
+      } catch (const FieldError& e) {
+        throw FieldError("entry " + std::to_string(i) + ": " + e.what());
+      }
+      out[i] = entry;
+    }
+    v = std::move(out);
+  }
+  static Json write(const std::vector<bool>& v) {
+    Json out = Json::array();
+    for (bool e : v) out.push_back(e);
+    return out;
+  }
+};
+
 }  // namespace kd

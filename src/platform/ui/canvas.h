@@ -15,7 +15,7 @@ class Canvas : public Component {
   bool isRootCanvas() const;
   // Places a root canvas in front of the camera; called at creation and every frame.
   void fitToScreen();
-  void onCreated() override { fitToScreen(); }
+  void onCreated() override;
 
   static void declareFields(FieldList<Canvas>& f) {
     f.setting("overrideSorting", &Canvas::overrideSorting)

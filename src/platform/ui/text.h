@@ -2,8 +2,10 @@
 // A UI text. Rich-text tags <color=...>, <size=...>, <b> and <i> are understood when richText
 // is on. Latin text uses DejaVu Sans; Chinese characters fall back to WenQuanYi Micro Hei.
 #include <string>
+#include <vector>
 
 #include "platform/ui/graphic.h"
+#include "platform/ui/rich_text.h"
 
 namespace kd {
 
@@ -23,6 +25,10 @@ class Text : public Graphic {
   bool wrap = true;
 
   Text() { raycastTarget = false; }
+  // What to draw: the text split into styled runs (one run when richText is off), starting from
+  // this text's colour, size and bold flag; colours come with the tint and the canvas groups' alpha.
+  std::vector<TextRun> runs() const;
+
   static void declareFields(FieldList<Text>& f) {
     declareGraphicFields(f);
     f.setting("text", &Text::text)

@@ -1,0 +1,20 @@
+#pragma once
+// A rectangle of `size` (local units) centred on `offset`.
+#include "platform/physics2d/collider_2d.h"
+
+namespace kd {
+
+class BoxCollider2D : public Collider2D {
+ public:
+  Vec2 size{1, 1};
+
+  ColliderShape worldShape() const override;
+  void onCreated() override;
+
+  static void declareFields(FieldList<BoxCollider2D>& f) {
+    declareColliderFields(f);
+    f.setting("size", &BoxCollider2D::size);
+  }
+};
+
+}  // namespace kd

@@ -1,0 +1,63 @@
+#include "platform/physics2d/collider_2d.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/physics2d/physics_world_2d.h"
+
+namespace kd {
+namespace {
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+Vec2 rotate(Vec2 v, float cs, float sn) { return {cs * v.x - sn * v.y, sn * v.x + cs * v.y}; }
+}  // namespace
+
+bool ColliderShape::contains(Vec2 world) const {
+  if (kind == Kind::None) return false;
+  Vec2 q = rotate(world - position, std::cos(angle), -std::sin(angle));
+  if (kind == Kind::Circle) return q.x * q.x + q.y * q.y <= radius * radius;
+  for (size_t i = 0; i < points.size(); ++i) {
+    Vec2 from = points[i];
+    Vec2 to = points[(i + 1) % points.size()];
+    if (cross(to - from, q - from) < 0) return false;
+  }
+  return true;
+}
+
+Vec2 ColliderShape::toWorld(Vec2 framePoint) const {
+  return position + rotate(framePoint, std::cos(angle), std::sin(angle));
+}
+
+Bounds2D ColliderShape::bounds() const {
+  if (kind == Kind::None) return {position, position};
+  if (kind == Kind::Circle) return {position - Vec2{radius, radius}, position + Vec2{radius, radius}};
+  Vec2 first = toWorld(points[0]);
+  Bounds2D b{first, first};
+  for (size_t i = 1; i < points.size(); ++i) {
+    Vec2 p = toWorld(points[i]);
+    b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
+    b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
+  }
+  return b;
+}
+
+Collider2D::Placement Collider2D::placement() const {
+  Affine2 m = gameObject().localToWorld();
+  Placement p;
+  p.position = m.apply(offset);
+  // The frame turns with the transform's x axis; what is left is scale (and skew or mirror).
+  p.angle = std::atan2(m.b, m.a);
+  float cs = std::cos(p.angle), sn = std::sin(p.angle);
+  Vec2 col1 = rotate({m.a, m.b}, cs, -sn);
+  Vec2 col2 = rotate({m.c, m.d}, cs, -sn);
+  p.a = col1.x;
+  p.b = col1.y;
+  p.c = col2.x;
+  p.d = col2.y;
+  return p;
+}
+
+void Collider2D::onCreated() {
+  if (physicsId_ == 0) engine().service<Physics2D>().add(*this);
+}
+
+}  // namespace kd

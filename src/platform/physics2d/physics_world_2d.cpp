@@ -1,0 +1,240 @@
+#include "platform/physics2d/physics_world_2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/physics2d/collider_pointer_router.h"
+#include "platform/physics2d/draw_order.h"
+
+namespace kd {
+namespace {
+
+bool sameShape(const ColliderShape& a, const ColliderShape& b) {
+  if (a.kind != b.kind) return false;
+  constexpr float kTolerance = 1e-5f;  // far below a pixel; keeps turning objects from rebuilding
+  if (a.kind == ColliderShape::Kind::Circle) return std::fabs(a.radius - b.radius) <= kTolerance;
+  for (size_t i = 0; i < a.points.size(); ++i)
+    if (std::fabs(a.points[i].x - b.points[i].x) > kTolerance || std::fabs(a.points[i].y - b.points[i].y) > kTolerance)
+      return false;
+  return true;
+}
+
+void attachFixture(b2Body& body, const ColliderShape& shape, uint64_t id) {
+  b2FixtureDef def;
+  def.isSensor = true;
+  def.density = 0;
+  def.userData.pointer = static_cast<uintptr_t>(id);
+  b2PolygonShape polygon;
+  b2CircleShape circle;
+  if (shape.kind == ColliderShape::Kind::Circle) {
+    circle.m_p.SetZero();
+    circle.m_radius = shape.radius;
+    def.shape = &circle;
+  } else {
+    // Set by hand: b2PolygonShape::Set welds close corners, which would turn a thin box into a
+    // unit square. The corners are counter-clockwise around the origin; no skin radius, so the
+    // overlap test is exact.
+    polygon.m_count = 4;
+    b2Vec2 centroid(0, 0);
+    for (int i = 0; i < 4; ++i) {
+      polygon.m_vertices[i].Set(shape.points[static_cast<size_t>(i)].x, shape.points[static_cast<size_t>(i)].y);
+      centroid += 0.25f * polygon.m_vertices[i];
+    }
+    for (int i = 0; i < 4; ++i) {
+      b2Vec2 edge = polygon.m_vertices[(i + 1) % 4] - polygon.m_vertices[i];
+      polygon.m_normals[i] = b2Cross(edge, 1.0f);
+      polygon.m_normals[i].Normalize();
+    }
+    polygon.m_centroid = centroid;
+    polygon.m_radius = 0;
+    def.shape = &polygon;
+  }
+  body.CreateFixture(&def);
+}
+
+}  // namespace
+
+Physics2D::Physics2D(Engine& engine) : engine_(engine), world_(b2Vec2(0, 0)) {
+  world_.SetAllowSleeping(false);
+  world_.SetContinuousPhysics(false);
+  engine_.addStage(FrameStage::AfterPhysics, [this] { step(); });
+  engine_.service<ColliderPointerRouter>();
+}
+
+Physics2D::~Physics2D() = default;
+
+void Physics2D::add(Collider2D& collider) {
+  collider.physicsId_ = nextId_++;
+  entries_.push_back({collider.physicsId_, Handle<Collider2D>(&collider), nullptr, {}});
+}
+
+const Physics2D::Entry* Physics2D::entry(uint64_t id) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
+  return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
+bool Physics2D::leaving(const Collider2D& collider) {
+  const GameObject& object = collider.gameObject();
+  // Enabled, on an active object, yet not active and enabled: the component waits for destruction.
+  if (collider.enabled() && object.activeInHierarchy() && !collider.isActiveAndEnabled()) return true;
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (o->destroyPending()) return true;
+  return false;
+}
+
+size_t Physics2D::bodyCount() const {
+  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.body; }));
+}
+
+void Physics2D::dropBody(Entry& entry) {
+  if (!entry.body) return;
+  world_.DestroyBody(entry.body);
+  entry.body = nullptr;
+}
+
+void Physics2D::syncBody(Entry& entry, const ColliderShape& shape) {
+  if (shape.kind == ColliderShape::Kind::None) {
+    dropBody(entry);
+    return;
+  }
+  b2Vec2 position(shape.position.x, shape.position.y);
+  if (!entry.body) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = position;
+    def.angle = shape.angle;
+    def.allowSleep = false;
+    def.gravityScale = 0;
+    def.userData.pointer = static_cast<uintptr_t>(entry.id);
+    entry.body = world_.CreateBody(&def);
+    attachFixture(*entry.body, shape, entry.id);
+    entry.shape = shape;
+    return;
+  }
+  if (!sameShape(entry.shape, shape)) {
+    entry.body->DestroyFixture(entry.body->GetFixtureList());
+    attachFixture(*entry.body, shape, entry.id);
+    entry.shape.kind = shape.kind;
+    entry.shape.points = shape.points;
+    entry.shape.radius = shape.radius;
+  }
+  if (entry.shape.position != shape.position || entry.shape.angle != shape.angle) {
+    entry.body->SetTransform(position, shape.angle);
+    entry.shape.position = shape.position;
+    entry.shape.angle = shape.angle;
+  }
+}
+
+void Physics2D::sync() {
+  for (Entry& e : entries_) {
+    Collider2D* c = e.collider.get();
+    if (!c || leaving(*c)) {
+      dropBody(e);
+      e.id = 0;  // removed below; its pairs end silently
+      continue;
+    }
+    if (!c->isActiveAndEnabled()) {
+      dropBody(e);
+      continue;
+    }
+    syncBody(e, c->worldShape());
+  }
+  std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
+}
+
+void Physics2D::step() {
+  sync();
+  world_.Step(0.0f, 0, 0);
+
+  std::vector<Pair> now;
+  for (b2Contact* contact = world_.GetContactList(); contact; contact = contact->GetNext()) {
+    if (!contact->IsTouching()) continue;
+    uint64_t a = contact->GetFixtureA()->GetUserData().pointer;
+    uint64_t b = contact->GetFixtureB()->GetUserData().pointer;
+    const Entry* ea = entry(a);
+    const Entry* eb = entry(b);
+    if (!ea || !eb) continue;
+    const Collider2D* ca = ea->collider.get();
+    const Collider2D* cb = eb->collider.get();
+    if (!ca || !cb || &ca->gameObject() == &cb->gameObject()) continue;
+    if (!ca->isTrigger && !cb->isTrigger) continue;
+    now.push_back(a < b ? Pair{a, b} : Pair{b, a});
+  }
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+
+  std::vector<Event> events;
+  auto handleOf = [this](uint64_t id) {
+    const Entry* e = entry(id);
+    return e ? e->collider : Handle<Collider2D>();
+  };
+  // Pairs that ended: a collider that is gone takes its pairs with it without a word.
+  std::vector<Pair> ended;
+  std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(), std::back_inserter(ended));
+  for (const Pair& p : ended) {
+    Handle<Collider2D> a = handleOf(p.a), b = handleOf(p.b);
+    if (a && b) events.push_back({Notice::Leave, a, b});
+  }
+  std::vector<Pair> began;
+  std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(began));
+  for (const Pair& p : began) events.push_back({Notice::Enter, handleOf(p.a), handleOf(p.b)});
+  for (const Pair& p : now) events.push_back({Notice::Stay, handleOf(p.a), handleOf(p.b)});
+  touching_ = std::move(now);
+
+  dispatch(events);
+}
+
+void Physics2D::dispatch(const std::vector<Event>& events) {
+  for (const Event& e : events) {
+    if (e.notice == Notice::Stay) {
+      // A collider switched off by an earlier notice of this step no longer stays; it leaves next step.
+      if (!e.a || !e.b || !e.a->isActiveAndEnabled() || !e.b->isActiveAndEnabled()) continue;
+    }
+    notify(e.notice, e.a, e.b);
+    notify(e.notice, e.b, e.a);
+  }
+}
+
+void Physics2D::notify(Notice notice, const Handle<Collider2D>& self, const Handle<Collider2D>& other) {
+  Collider2D* s = self.get();
+  if (!s || !other) return;
+  std::vector<Handle<Component>> receivers;
+  receivers.reserve(s->gameObject().components().size());
+  for (auto& c : s->gameObject().components()) receivers.emplace_back(c.get());
+  for (auto& h : receivers) {
+    Component* c = h.get();
+    Collider2D* o = other.get();
+    if (!o) return;
+    if (!c || !c->isActiveAndEnabled()) continue;
+    switch (notice) {
+      case Notice::Enter: guardedCall(c, "onTriggerEnter", [&] { c->onTriggerEnter(*o); }); break;
+      case Notice::Stay: guardedCall(c, "onTriggerStay", [&] { c->onTriggerStay(*o); }); break;
+      case Notice::Leave: guardedCall(c, "onTriggerLeave", [&] { c->onTriggerLeave(*o); }); break;
+    }
+  }
+}
+
+bool Physics2D::touching(const Collider2D& a, const Collider2D& b) const {
+  if (a.physicsId_ == 0 || b.physicsId_ == 0) return false;
+  Pair p = a.physicsId_ < b.physicsId_ ? Pair{a.physicsId_, b.physicsId_} : Pair{b.physicsId_, a.physicsId_};
+  return std::binary_search(touching_.begin(), touching_.end(), p);
+}
+
+Collider2D* Physics2D::topmostAt(Vec2 screenPixels) const {
+  Vec3 world = engine_.service<Camera>().screenToWorld({screenPixels.x, screenPixels.y, 0});
+  return topmostAtWorld(world.xy());
+}
+
+Collider2D* Physics2D::topmostAtWorld(Vec2 world) const {
+  Collider2D* best = nullptr;
+  for (const Entry& e : entries_) {
+    Collider2D* c = e.collider.get();
+    if (!c || !c->isActiveAndEnabled() || leaving(*c) || !c->overlapPoint(world)) continue;
+    if (!best || drawsAbove(c->gameObject(), best->gameObject())) best = c;
+  }
+  return best;
+}
+
+}  // namespace kd

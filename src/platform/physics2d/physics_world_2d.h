@@ -1,0 +1,88 @@
+#pragma once
+// The 2D trigger world: `engine.service<Physics2D>()`.
+//
+// Design note. Every enabled collider on an active object owns one Box2D body with one sensor
+// fixture. Box2D 2.4 only makes contacts when at least one body is dynamic, so the bodies are
+// dynamic, never sleep, and are placed by hand; the world is stepped with a time of zero, which
+// runs the broad phase and the sensor overlap tests and integrates nothing. One trigger step,
+// after each physics step's hooks:
+//   1. sync: bodies are made, moved (and their fixture rebuilt when size or scale changed) or
+//      dropped to match the colliders;
+//   2. the world is stepped; the touching sensor contacts are read afterwards, so no game code
+//      ever runs inside Box2D;
+//   3. the new set of touching pairs is compared with the last one, and the notices go out from a
+//      snapshot: leaves, then enters, then a stay for every touching pair (a pair that entered in
+//      this step gets its first stay in the same step). Each notice goes to the enabled
+//      components of both objects, each call guarded.
+// A collider that is disabled, or whose object is deactivated, leaves its pairs at the next
+// trigger step (leave notices to whoever is still enabled). A destroyed collider (or one whose
+// object or component is waiting for destruction) ends its pairs silently. A collider enabled or
+// created later joins at the next step. While the time scale is 0 there are no steps, hence no
+// notices at all.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/physics2d/collider_2d.h"
+
+namespace kd {
+
+class Engine;
+
+class Physics2D {
+ public:
+  explicit Physics2D(Engine& engine);
+  ~Physics2D();
+  Physics2D(const Physics2D&) = delete;
+  Physics2D& operator=(const Physics2D&) = delete;
+
+  // One trigger step (the engine runs it after each physics step's hooks).
+  void step();
+
+  // The topmost (last drawn) enabled collider on an active object whose shape holds the point.
+  Collider2D* topmostAt(Vec2 screenPixels) const;
+  Collider2D* topmostAtWorld(Vec2 world) const;
+
+  // State after the last trigger step.
+  bool touching(const Collider2D& a, const Collider2D& b) const;
+  size_t touchingPairCount() const { return touching_.size(); }
+  size_t bodyCount() const;
+
+ private:
+  friend class Collider2D;
+  struct Entry {
+    uint64_t id = 0;
+    Handle<Collider2D> collider;
+    b2Body* body = nullptr;
+    ColliderShape shape;  // what the body's fixture was built from
+  };
+  struct Pair {
+    uint64_t a = 0, b = 0;  // a < b
+    auto operator<=>(const Pair&) const = default;
+  };
+  enum class Notice { Enter, Stay, Leave };
+  struct Event {
+    Notice notice;
+    Handle<Collider2D> a, b;
+  };
+
+  void add(Collider2D& collider);
+  void sync();
+  void syncBody(Entry& entry, const ColliderShape& shape);
+  void dropBody(Entry& entry);
+  const Entry* entry(uint64_t id) const;
+  static bool leaving(const Collider2D& collider);
+  void dispatch(const std::vector<Event>& events);
+  void notify(Notice notice, const Handle<Collider2D>& self, const Handle<Collider2D>& other);
+
+  Engine& engine_;
+  b2World world_;
+  std::vector<Entry> entries_;  // in id order
+  std::vector<Pair> touching_;  // sorted
+  uint64_t nextId_ = 1;
+};
+
+}  // namespace kd

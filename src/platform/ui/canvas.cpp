@@ -1,0 +1,48 @@
+#include "platform/ui/canvas.h"
+
+#include "platform/camera/camera.h"
+#include "platform/ui/ui_pointer_router.h"
+
+namespace kd {
+
+KD_REGISTER_COMPONENT(Canvas, "Canvas");
+
+namespace {
+constexpr float kWorldUnitsPerReferencePixel = 1.0f / Camera::kPixelsPerUnit;
+}
+
+bool Canvas::isRootCanvas() const {
+  for (const GameObject* o = gameObject().parent(); o; o = o->parent())
+    for (auto* other : o->getAll<Canvas>())
+      if (other->enabled()) return false;
+  return true;
+}
+
+void Canvas::fitToScreen() {
+  if (!isRootCanvas()) return;
+  GameObject& o = gameObject();
+  o.setHasRect(true);
+  RectTransform& r = o.rect();
+  r.anchorMin = r.anchorMax = {0.5f, 0.5f};
+  r.pivot = {0.5f, 0.5f};
+  r.sizeDelta = {Camera::kReferenceWidth, Camera::kReferenceHeight};
+  // The canvas's world scale is fixed, whatever its parents do.
+  Vec3 parentScale{1, 1, 1};
+  float parentRotation = 0;
+  if (GameObject* p = o.parent()) {
+    parentScale = p->lossyScale();
+    parentRotation = p->rotation();
+  }
+  auto local = [](float parent) { return parent != 0 ? kWorldUnitsPerReferencePixel / parent : kWorldUnitsPerReferencePixel; };
+  o.setLocalScale({local(parentScale.x), local(parentScale.y), local(parentScale.z)});
+  o.setLocalRotation(-parentRotation);
+  Vec3 camera = engine().service<Camera>().position();
+  o.setPosition({camera.x, camera.y, camera.z + planeDistance});
+}
+
+void Canvas::onCreated() {
+  fitToScreen();
+  engine().service<UiPointerRouter>().track(*this);
+}
+
+}  // namespace kd

@@ -1,0 +1,32 @@
+#include "platform/ui/graphic.h"
+
+#include "platform/camera/camera.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/ui_pointer_router.h"
+
+namespace kd {
+
+Vec2 screenToLocalPoint(const GameObject& object, Vec2 screen) {
+  Camera& camera = object.engine().service<Camera>();
+  Vec3 world = camera.screenToWorld({screen.x, screen.y, object.worldZ() - camera.position().z});
+  return object.worldToLocal().apply(world.xy());
+}
+
+bool rectContainsScreenPoint(const GameObject& object, Vec2 screen) {
+  Vec2 p = screenToLocalPoint(object, screen);
+  Vec2 min = object.rectMin();
+  Vec2 max = min + object.rectSize();
+  return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+}
+
+bool Graphic::containsScreenPoint(Vec2 screen) const { return rectContainsScreenPoint(gameObject(), screen); }
+
+float Graphic::effectiveAlpha() const { return color.a * canvasGroupStateOf(gameObject()).alpha; }
+
+Color Graphic::drawColor() const {
+  return {color.r * tint.r, color.g * tint.g, color.b * tint.b, effectiveAlpha() * tint.a};
+}
+
+void Graphic::onCreated() { engine().service<UiPointerRouter>(); }
+
+}  // namespace kd
