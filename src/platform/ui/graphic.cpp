@@ -1,5 +1,7 @@
 #include "platform/ui/graphic.h"
 
+#include <cmath>
+
 #include "platform/camera/camera.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_pointer_router.h"
@@ -13,6 +15,9 @@ Vec2 screenToLocalPoint(const GameObject& object, Vec2 screen) {
 }
 
 bool rectContainsScreenPoint(const GameObject& object, Vec2 screen) {
+  // An element scaled to nothing (a closed popup) covers no point at all.
+  Affine2 m = object.localToWorld();
+  if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return false;
   Vec2 p = screenToLocalPoint(object, screen);
   Vec2 min = object.rectMin();
   Vec2 max = min + object.rectSize();

@@ -1,0 +1,29 @@
+#pragma once
+// Starting and running the program: the engine set up from the options, the host simulation
+// installed, the first scene loaded, then the window loop (real elapsed time per frame, at most
+// 0.1 s) or the headless run (frames of exactly 1/60 s, an optional script and screenshot).
+//
+// Exit codes: 0 fine (and every script check held), 1 a failed check or a start-up failure (the
+// scene can't be loaded, no window), 2 a bad command line or a bad script.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "platform/core/engine.h"
+#include "platform/host/simulated_host.h"
+
+namespace kd::app {
+
+// Headless runs never read the wall clock: the clock is fixed (--now, else 2026-01-05T10:00) and
+// the random numbers seeded (--seed, else 1). A window run uses the system clock and a fresh
+// seed unless --now / --seed are given.
+EngineConfig engineConfigFor(const Options& options);
+SimulatedHost::Config hostConfigFor(const Options& options);
+
+// The whole program: parses `args` (without the program name) and runs.
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runHeadless(const Options& options, std::ostream& out, std::ostream& err);
+int runWindow(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace kd::app

@@ -1,0 +1,79 @@
+#pragma once
+// Scripts that play the game headless: one command a line, blank lines ignored. A comment starts
+// with '#' at the beginning of a line, or with a '#' that stands alone as a word (" # note");
+// "#rrggbb" colours are words, not comments. A word may be written in double quotes to hold
+// spaces ("Canvas/Item 1"). The commands (see script_driver.h for what they do):
+//
+//   scene NAME|FILE            frames N                    wait SECONDS
+//   down PATH | down X Y       move PATH|X Y [SECONDS]     up          tap PATH | tap X Y
+//   key back                   pause    resume    quit
+//   host OBJECT METHOD [ARG]   answer reward|fail
+//   expect scene NAME          expect active PATH yes|no
+//   expect log TEXT            expect nolog TEXT
+//   expect setting KEY VALUE   expect nosetting KEY
+//   expect field PATH TYPE FIELD VALUE
+//   expect sound NAME          expect hostcall METHOD [ARG]
+//   expect pixel X Y #rrggbb [TOLERANCE]
+//   dump PATH                  screenshot FILE
+//
+// ARG, TEXT and VALUE are the rest of the line as written. Parsing checks every command (and that
+// TYPE and FIELD name a registered component type and one of its declared fields); a script with
+// any bad line is rejected as a whole.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kd::app {
+
+enum class CommandKind {
+  Scene, Frames, Wait, Down, Move, Up, Tap, Key, Pause, Resume, Quit, Host, Answer,
+  ExpectScene, ExpectActive, ExpectLog, ExpectNoLog, ExpectSetting, ExpectNoSetting, ExpectField,
+  ExpectSound, ExpectHostCall, ExpectPixel, Dump, Screenshot,
+};
+
+// Where the pointer goes: an object's centre on screen, or a screen pixel (origin bottom left).
+struct PointerTarget {
+  std::string path;
+  std::optional<Vec2> point;
+};
+
+struct ScriptCommand {
+  CommandKind kind = CommandKind::Frames;
+  int line = 0;
+  std::string text;  // the line as written, comment and outer blanks removed
+
+  PointerTarget target;     // down, move, tap; expect pixel (point)
+  std::string path;         // expect active, expect field, dump, screenshot (the file)
+  std::string name;         // scene, key, host (object), expect scene, expect sound
+  std::string method;       // host, expect hostcall
+  std::string key;          // expect setting, expect nosetting
+  std::string type;         // expect field
+  std::string field;        // expect field
+  std::string value;        // expect log/nolog (text), expect setting, expect field
+  std::optional<std::string> argument;  // host, expect hostcall
+  int count = 0;            // frames
+  double seconds = 0;       // wait, move
+  bool flag = false;        // expect active (yes), answer (reward)
+  std::array<int, 3> rgb{}; // expect pixel
+  int tolerance = 8;        // expect pixel, per channel
+
+  bool isCheck() const;
+};
+
+struct Script {
+  std::filesystem::path file;  // as given; used in messages
+  std::vector<ScriptCommand> commands;
+  std::vector<std::string> errors;  // "FILE:LINE: what"
+  bool ok() const { return errors.empty(); }
+};
+
+Script parseScript(std::string_view text, const std::filesystem::path& file);
+// Reads and parses a file; an unreadable file is one error.
+Script parseScriptFile(const std::filesystem::path& file);
+
+}  // namespace kd::app

@@ -1,0 +1,76 @@
+#pragma once
+// Drawing the scene with SDL2: the game window (or a headless software frame), platform events
+// turned into input, and screenshots.
+//
+// The 720 x 1280 reference frame is letterboxed into the window (black bars). Every frame the
+// scene is drawn at FrameStage::Render: root canvases (and nested canvases that override
+// sorting) are layers ordered by sortingOrder, then hierarchy order; inside a layer objects draw
+// depth first, parents before children. Headless, nothing is drawn unless a screenshot is asked
+// for. Nothing is drawn while the app is in the background.
+//
+// Events: the left mouse button and one finger are the one pointer (SDL's touch-to-mouse and
+// mouse-to-touch copies are switched off, so a tap never counts twice); Escape and the Android
+// back key are the back key; focus and background notices pause and resume (the settings are
+// flushed as the app goes to the background); closing the window quits. F11 toggles full screen.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace kd {
+
+class Engine;
+class RendererBackend;
+
+class Renderer {
+ public:
+  explicit Renderer(Engine& engine);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // A resizable game window; false (and a logged error) when SDL can't make one.
+  bool openWindow(int width, int height, const std::string& title);
+  // A software frame of the given size without a window (works with SDL_VIDEODRIVER=dummy).
+  bool openHeadless(int width = 720, int height = 1280);
+  bool isOpen() const;
+  bool hasWindow() const;
+  void close();
+
+  // Platform events to the engine's Input (pointer, back key, pause/resume, quit); window
+  // resizes go to the Camera; F11 toggles full screen. Call once before each engine frame.
+  void pumpEvents();
+
+  // Draws the current scene now and writes it as a PNG (folders made as needed); false (and a
+  // logged error) on failure. Opens a headless frame first if nothing is open.
+  bool saveScreenshot(const std::filesystem::path& file);
+  // Writes a PNG of the frame at the next Render stage.
+  void requestScreenshot(const std::filesystem::path& file);
+  bool screenshotPending() const { return !pendingScreenshot_.empty(); }
+
+  // The colour of the reference frame where nothing is drawn (the bars are always black).
+  void setClearColor(Color color);
+
+  // True between "the app goes to the background" and "it is back": nothing is drawn then.
+  bool inBackground() const { return background_; }
+  // Frames drawn so far (tests and diagnostics).
+  long framesDrawn() const { return framesDrawn_; }
+
+ private:
+  void onRenderStage();
+  bool drawFrame();
+  bool writeScreenshot(const std::filesystem::path& file);
+  void setPaused(bool paused);
+  void resized();
+
+  Engine& engine_;
+  std::unique_ptr<RendererBackend> backend_;
+  std::filesystem::path pendingScreenshot_;
+  Color clearColor_{0.19f, 0.30f, 0.47f, 1};
+  bool background_ = false;
+  bool paused_ = false;
+  long framesDrawn_ = 0;
+};
+
+}  // namespace kd

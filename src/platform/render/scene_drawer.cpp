@@ -1,0 +1,285 @@
+#include "platform/render/scene_drawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/animation/particle_system.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/render/image_mesh.h"
+#include "platform/render/text_renderer.h"
+#include "platform/render/texture_cache.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/mask.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/text.h"
+
+
+namespace kd {
+namespace {
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); }
+SDL_Color sdlColor(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+// Edges on whole pixels: the software renderer cuts fractions off, which would leave a
+// one-pixel gap along the edge of a full-screen picture.
+SDL_FRect snapped(const SDL_FRect& r) {
+  const float x0 = std::round(r.x), y0 = std::round(r.y);
+  return {x0, y0, std::round(r.x + r.w) - x0, std::round(r.y + r.h) - y0};
+}
+
+bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+  return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
+}
+
+// A canvas starting its own layer here: a root canvas, or one that overrides sorting.
+const Canvas* layerCanvas(const GameObject& object) {
+  for (auto* c : object.getAll<Canvas>())
+    if (c->enabled() && (c->overrideSorting || c->isRootCanvas())) return c;
+  return nullptr;
+}
+
+bool hasEnabledCanvas(const GameObject& object) {
+  for (auto* c : object.getAll<Canvas>())
+    if (c->enabled()) return true;
+  return false;
+}
+
+}  // namespace
+
+SceneDrawer::SceneDrawer(Engine& engine, SDL_Renderer* renderer, TextureCache& textures, TextRenderer& texts)
+    : engine_(engine), renderer_(renderer), textures_(textures), texts_(texts) {}
+
+Vec2 SceneDrawer::toTarget(Vec2 world) const {
+  Vec3 s = engine_.service<Camera>().worldToScreen({world.x, world.y, 0});
+  return {s.x, static_cast<float>(height_) - s.y};
+}
+
+float SceneDrawer::pixelsPerLocalUnit(const GameObject& object) const {
+  const Camera& camera = engine_.service<Camera>();
+  return object.localToWorld().applyVector({1, 0}).length() * Camera::kPixelsPerUnit * camera.scale();
+}
+
+bool SceneDrawer::clipRectOf(const GameObject& object, SDL_Rect& out) const {
+  const Affine2 m = object.localToWorld();
+  const Vec2 min = object.rectMin();
+  const Vec2 max = min + object.rectSize();
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (Vec2 c : {min, Vec2{max.x, min.y}, max, Vec2{min.x, max.y}}) {
+    Vec2 p = toTarget(m.apply(c));
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
+  out = {left, top, std::max(0, static_cast<int>(std::lround(x1)) - left), std::max(0, static_cast<int>(std::lround(y1)) - top)};
+  return true;
+}
+
+void SceneDrawer::draw(int width, int height) {
+  height_ = height;
+  Camera& camera = engine_.service<Camera>();
+  if (camera.screenWidth() != width || camera.screenHeight() != height) camera.setScreenSize(width, height);
+
+  // The letterboxed reference frame; bars stay black.
+  const float scale = camera.scale();
+  const Vec2 origin = camera.viewportOrigin();
+  const int vw = static_cast<int>(std::lround(Camera::kReferenceWidth * scale));
+  const int vh = static_cast<int>(std::lround(Camera::kReferenceHeight * scale));
+  const int vx = static_cast<int>(std::lround(origin.x));
+  viewport_ = {vx, height - static_cast<int>(std::lround(origin.y)) - vh, vw, vh};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Color clear = sdlColor(clearColor);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+  SDL_RenderFillRect(renderer_, &viewport_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+  // Root canvases follow the screen (a resize moves nothing else).
+  for (auto* canvas : engine_.findAllComponents<Canvas>())
+    if (canvas->enabled() && canvas->isRootCanvas()) canvas->fitToScreen();
+
+  items_.clear();
+  for (const auto& root : engine_.roots()) collect(*root, 0, false, viewport_, false);
+  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
+
+  drawn_ = 0;
+  for (const Item& item : items_) {
+    SDL_Rect clip = item.clipped ? item.clip : viewport_;
+    if (clip.w <= 0 || clip.h <= 0) continue;
+    SDL_RenderSetClipRect(renderer_, &clip);
+    Component* c = item.component;
+    if (auto* text = dynamic_cast<Text*>(c)) drawText(*text);
+    else if (auto* image = dynamic_cast<Image*>(c)) drawImage(*image);
+    else if (auto* raw = dynamic_cast<RawImage*>(c)) drawRawImage(*raw);
+    else drawParticles(*c);
+    ++drawn_;
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneDrawer::collect(GameObject& object, int sortingOrder, bool underCanvas, SDL_Rect clip, bool clipped) {
+  if (!object.activeSelf() || object.destroyPending()) return;
+  if (const Canvas* c = layerCanvas(object)) sortingOrder = c->sortingOrder;
+  underCanvas = underCanvas || hasEnabledCanvas(object);
+
+  // A mask's own graphic may be hidden; its children are clipped to its (axis-aligned) rect.
+  bool hideOwnGraphic = false;
+  for (auto* m : object.getAll<Mask>())
+    if (m->enabled() && !m->showMaskGraphic) hideOwnGraphic = true;
+  for (const auto& component : object.components()) {
+    Component* c = component.get();
+    if (!c->enabled()) continue;
+    if (dynamic_cast<ParticleSystem*>(c)) items_.push_back({c, sortingOrder, clip, clipped});
+    else if (underCanvas && !hideOwnGraphic && (dynamic_cast<Image*>(c) || dynamic_cast<RawImage*>(c) || dynamic_cast<Text*>(c)))
+      items_.push_back({c, sortingOrder, clip, clipped});
+  }
+  if (clipsChildren(object)) {
+    SDL_Rect own{}, both{};
+    clipRectOf(object, own);
+    if (!intersect(clip, own, both)) both = {0, 0, 0, 0};
+    clip = both;
+    clipped = true;
+  }
+  for (const auto& child : object.children()) collect(*child, sortingOrder, underCanvas, clip, clipped);
+}
+
+void SceneDrawer::drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color) {
+  if (mesh.empty() || color.a <= 0) return;
+  const Affine2 m = object.localToWorld();
+  const SDL_Color c = sdlColor(color);
+  vertices_.clear();
+  for (const MeshVertex& v : mesh.vertices) {
+    Vec2 p = toTarget(m.apply(v.position));
+    vertices_.push_back({{p.x, p.y}, c, {v.uv.x, v.uv.y}});
+  }
+  if (mesh.vertices.size() == 4 && drawQuad(texture, c)) return;
+  SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), mesh.indices.data(),
+                     static_cast<int>(mesh.indices.size()));
+}
+
+// A quad that is still a rectangle on screen (turned or mirrored, not skewed) is copied: exact
+// texel placement, and much faster than triangles in the software renderer.
+bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c) {
+  // Corners in order: lower left, lower right, upper right, upper left (of the local rect).
+  const SDL_FPoint p0 = vertices_[0].position, p1 = vertices_[1].position, p3 = vertices_[3].position;
+  const float e1x = p1.x - p0.x, e1y = p1.y - p0.y, e2x = p3.x - p0.x, e2y = p3.y - p0.y;
+  const float w = std::sqrt(e1x * e1x + e1y * e1y), h = std::sqrt(e2x * e2x + e2y * e2y);
+  if (w < 0.01f || h < 0.01f) return true;  // nothing to see
+  if (std::fabs(e1x * e2x + e1y * e2y) > 1e-3f * w * h) return false;  // skewed
+  const bool mirrored = e1x * e2y - e1y * e2x > 0;  // upwards in the rect is downwards on the target
+  const double angle = std::atan2(e1y, e1x) * 180.0 / std::numbers::pi;
+  const SDL_FPoint p2 = vertices_[2].position;
+  SDL_FRect dst{(p0.x + p2.x) / 2 - w / 2, (p0.y + p2.y) / 2 - h / 2, w, h};
+  const bool straight = std::fabs(angle) < 1e-3 && !mirrored;
+  if (straight) dst = snapped(dst);
+  if (!texture) {
+    if (!straight) return false;
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
+  }
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0) return false;
+  const SDL_FPoint uvMin = vertices_[3].tex_coord, uvMax = vertices_[1].tex_coord;
+  const int sx = static_cast<int>(std::lround(uvMin.x * static_cast<float>(tw)));
+  const int sy = static_cast<int>(std::lround(uvMin.y * static_cast<float>(th)));
+  const SDL_Rect src{sx, sy, static_cast<int>(std::lround(uvMax.x * static_cast<float>(tw))) - sx,
+                     static_cast<int>(std::lround(uvMax.y * static_cast<float>(th))) - sy};
+  if (src.w <= 0 || src.h <= 0) return true;
+  SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(texture, c.a);
+  if (straight) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+  else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
+}
+
+void SceneDrawer::drawImage(Image& image) {
+  const GameObject& o = image.gameObject();
+  const Color color = image.drawColor();
+  if (color.a <= 0) return;
+  Vec2 min = o.rectMin();
+  Vec2 max = min + o.rectSize();
+  const Texture* texture = nullptr;
+  if (!image.sprite.empty()) {
+    const float ppu = pixelsPerLocalUnit(o);
+    texture = textures_.sprite(image.sprite.name, (max - min) * ppu);
+  }
+  if (texture && image.preserveAspect) fitAspect(min, max, texture->aspect, o.rect().pivot);
+  const ImageMesh mesh = image.imageType == ImageType::Filled
+                             ? filledMesh(min, max, image.fillMethod, image.fillOrigin, image.fillAmount)
+                             : rectMesh(min, max);
+  drawMesh(o, mesh, texture ? texture->texture : nullptr, color);
+}
+
+void SceneDrawer::drawRawImage(RawImage& image) {
+  const GameObject& o = image.gameObject();
+  const Color color = image.drawColor();
+  if (color.a <= 0) return;
+  const Vec2 min = o.rectMin();
+  const Vec2 max = min + o.rectSize();
+  const Texture* texture = nullptr;
+  if (image.texture) texture = textures_.pixels(image.texture);
+  else if (!image.textureFile.empty()) texture = textures_.textureFile(image.textureFile.name, (max - min) * pixelsPerLocalUnit(o));
+  drawMesh(o, rectMesh(min, max), texture ? texture->texture : nullptr, color);
+}
+
+void SceneDrawer::drawText(Text& text) {
+  if (text.text.empty() || !texts_.available()) return;
+  const std::vector<TextRun> runs = text.runs();
+  if (runs.empty()) return;
+  const GameObject& o = text.gameObject();
+  const float ppu = pixelsPerLocalUnit(o);
+  if (!(ppu > 0)) return;
+  const Vec2 min = o.rectMin();
+  const Vec2 size = o.rectSize();
+  const TextLayout& layout = texts_.layout(runs, ppu, size * ppu, text.alignment, text.wrap);
+  const float top = min.y + size.y;
+  for (const PlacedText& piece : layout.pieces) {
+    const Color color = piece.run < runs.size() ? runs[piece.run].color : Color{};
+    if (color.a <= 0) continue;
+    SDL_Texture* t = texts_.texture(piece);
+    int tw = 0, th = 0;
+    if (!t || SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0) continue;
+    const Vec2 pMin{min.x + piece.x / ppu, top - (piece.y + static_cast<float>(th)) / ppu};
+    const Vec2 pMax{min.x + (piece.x + static_cast<float>(tw)) / ppu, top - piece.y / ppu};
+    drawMesh(o, rectMesh(pMin, pMax), t, color);
+  }
+}
+
+void SceneDrawer::drawParticles(Component& component) {
+  auto& system = static_cast<ParticleSystem&>(component);
+  if (system.particles().empty()) return;
+  const Camera& camera = engine_.service<Camera>();
+  const float pixelsPerUnit = Camera::kPixelsPerUnit * camera.scale();
+  const Texture* texture = nullptr;
+  float largest = 0;
+  for (const Particle& p : system.particles()) largest = std::max(largest, p.size);
+  if (!system.sprite.empty()) texture = textures_.sprite(system.sprite.name, Vec2{largest, largest} * pixelsPerUnit);
+  if (!texture) texture = textures_.softDot();
+  for (const Particle& p : system.particles()) {
+    if (p.color.a <= 0 || p.size <= 0) continue;
+    const Vec2 centre = toTarget(p.position.xy());
+    const float side = p.size * pixelsPerUnit;
+    const SDL_FRect dst = snapped({centre.x - side / 2, centre.y - side / 2, side, side});
+    const SDL_Color c = sdlColor(p.color);
+    if (texture) {
+      SDL_SetTextureColorMod(texture->texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(texture->texture, c.a);
+      SDL_RenderCopyF(renderer_, texture->texture, nullptr, &dst);
+    } else {
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+    }
+  }
+  if (texture) {
+    SDL_SetTextureColorMod(texture->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture->texture, 255);
+  }
+}
+
+}  // namespace kd

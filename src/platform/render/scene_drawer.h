@@ -1,0 +1,69 @@
+#pragma once
+// Draws the scene into an SDL renderer: the letterboxed reference frame (black bars), then the
+// UI elements under canvases back to front. The order is the one pointer routing uses: each
+// element takes the sortingOrder of its layer (the nearest canvas that is a root canvas or
+// overrides sorting), and elements of one sortingOrder draw in depth-first hierarchy order.
+// Inactive objects and disabled components are skipped; masks clip their children to their
+// rect; particle effects draw in the layer of the canvas they sit under (or layer 0).
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kd {
+
+class Engine;
+class Component;
+class GameObject;
+class Image;
+class RawImage;
+class Text;
+class TextureCache;
+class TextRenderer;
+struct ImageMesh;
+
+class SceneDrawer {
+ public:
+  SceneDrawer(Engine& engine, SDL_Renderer* renderer, TextureCache& textures, TextRenderer& texts);
+
+  // Draws one frame over a target of the given size (pixels).
+  void draw(int width, int height);
+
+  // The colour of the reference frame where nothing is drawn.
+  Color clearColor{0.19f, 0.30f, 0.47f, 1};
+
+  // Elements drawn in the last frame (tests, diagnostics).
+  size_t drawnElements() const { return drawn_; }
+
+ private:
+  struct Item {
+    Component* component;
+    int sortingOrder;
+    SDL_Rect clip;
+    bool clipped;
+  };
+  void collect(GameObject& object, int sortingOrder, bool underCanvas, SDL_Rect clip, bool clipped);
+  void drawImage(Image& image);
+  void drawRawImage(RawImage& image);
+  void drawText(Text& text);
+  void drawParticles(Component& particles);
+  void drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color);
+  bool drawQuad(SDL_Texture* texture, SDL_Color color);
+  Vec2 toTarget(Vec2 world) const;
+  float pixelsPerLocalUnit(const GameObject& object) const;
+  bool clipRectOf(const GameObject& object, SDL_Rect& out) const;
+
+  Engine& engine_;
+  SDL_Renderer* renderer_;
+  TextureCache& textures_;
+  TextRenderer& texts_;
+  std::vector<Item> items_;
+  SDL_Rect viewport_{};
+  int height_ = 0;
+  size_t drawn_ = 0;
+  std::vector<SDL_Vertex> vertices_;
+};
+
+}  // namespace kd

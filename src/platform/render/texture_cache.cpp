@@ -1,0 +1,204 @@
+#include "platform/render/texture_cache.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+#include "platform/render/runtime_sprites.h"
+#include "platform/resources/asset_paths.h"
+
+namespace kd {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxRasterSide = 4096;
+constexpr std::uint64_t kPixelTextureKeepFrames = 120;
+
+bool readBytes(const fs::path& file, std::vector<std::uint8_t>& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool isSvg(const fs::path& file) {
+  std::string ext = file.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".svg";
+}
+
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, Engine& engine) : renderer_(renderer), engine_(engine) {}
+
+TextureCache::~TextureCache() {
+  for (auto& [name, entry] : files_)
+    for (auto& [step, t] : entry.buckets) SDL_DestroyTexture(t.texture);
+  for (auto& [key, entry] : pixels_) SDL_DestroyTexture(entry.texture.texture);
+  if (softDot_.texture) SDL_DestroyTexture(softDot_.texture);
+}
+
+const Texture* TextureCache::softDot() {
+  if (!softDot_.texture) {
+    constexpr int kSide = 64;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_LockSurface(s);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const float dx = (static_cast<float>(x) + 0.5f) / kSide * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSide * 2 - 1;
+        const float d = std::sqrt(dx * dx + dy * dy);
+        const float a = std::clamp((1 - d) * 1.6f, 0.0f, 1.0f);
+        auto* px = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        px[0] = px[1] = px[2] = 255;
+        px[3] = static_cast<std::uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
+      }
+    SDL_UnlockSurface(s);
+    softDot_ = upload(s, 1);
+    SDL_FreeSurface(s);
+  }
+  return softDot_.texture ? &softDot_ : nullptr;
+}
+
+fs::path TextureCache::findSprite(const fs::path& folder, const std::string& name) {
+  if (name.empty()) return {};
+  fs::path p(name);
+  if (p.is_absolute()) return {};
+  for (const auto& part : p)
+    if (part == "..") return {};
+  std::error_code ec;
+  fs::path full = folder / p;
+  if (fs::is_regular_file(full, ec)) return full;
+  if (!p.has_extension())
+    for (const char* ext : {".svg", ".png", ".jpg"}) {
+      fs::path candidate = folder / (name + ext);
+      if (fs::is_regular_file(candidate, ec)) return candidate;
+    }
+  return {};
+}
+
+void TextureCache::missing(const std::string& what) {
+  if (reported_.insert(what).second) Log::error(what);
+}
+
+Texture TextureCache::upload(SDL_Surface* surface, float aspect) {
+  Texture t;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (!t.texture) return t;
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  t.width = surface->w;
+  t.height = surface->h;
+  t.aspect = aspect;
+  return t;
+}
+
+const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels) {
+  if (auto runtime = engine_.service<RuntimeSprites>().find(name)) return pixels(runtime);
+  fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
+  if (file.empty()) {
+    missing("Sprite not found: " + name);
+    return nullptr;
+  }
+  return fromFile("sprite:" + name, file, drawnPixels);
+}
+
+const Texture* TextureCache::textureFile(const std::string& name, Vec2 drawnPixels) {
+  fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
+  if (file.empty()) file = findSprite(AssetPaths::resolve("packaged"), name);
+  if (file.empty()) {
+    missing("Texture not found: " + name);
+    return nullptr;
+  }
+  return fromFile("texture:" + name, file, drawnPixels);
+}
+
+const Texture* TextureCache::fromFile(const std::string& key, const fs::path& file, Vec2 drawnPixels) {
+  auto [it, fresh] = files_.try_emplace(key);
+  FileEntry& entry = it->second;
+  if (fresh) {
+    std::vector<std::uint8_t> bytes;
+    SDL_Surface* surface = nullptr;
+    if (readBytes(file, bytes) && !bytes.empty())
+      surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!surface) {
+      missing("Can't load sprite " + file.filename().string() + ": " + SDL_GetError());
+      return nullptr;
+    }
+    entry.svg = isSvg(file);
+    entry.nativeWidth = surface->w;
+    entry.nativeHeight = surface->h;
+    Texture t = upload(surface, surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 1.0f);
+    SDL_FreeSurface(surface);
+    if (!t.texture) {
+      missing("Can't make a texture of " + file.filename().string() + ": " + SDL_GetError());
+      return nullptr;
+    }
+    entry.buckets[0] = t;
+    if (entry.svg) entry.bytes = std::move(bytes);
+  }
+  if (entry.buckets.empty()) return nullptr;
+  if (!entry.svg || entry.nativeWidth <= 0 || entry.nativeHeight <= 0) return &entry.buckets.begin()->second;
+
+  // SVG: the size step that covers the drawn size.
+  float need = std::max(std::fabs(drawnPixels.x) / static_cast<float>(entry.nativeWidth),
+                        std::fabs(drawnPixels.y) / static_cast<float>(entry.nativeHeight));
+  int step = 0;
+  if (need > 0) step = static_cast<int>(std::ceil(2.0 * std::log2(need) - 1e-3));
+  const float maxScale = static_cast<float>(kMaxRasterSide) / static_cast<float>(std::max(entry.nativeWidth, entry.nativeHeight));
+  while (step > 0 && std::pow(2.0f, static_cast<float>(step) / 2) > maxScale) --step;
+  step = std::max(step, -8);
+  if (auto found = entry.buckets.find(step); found != entry.buckets.end()) return &found->second;
+  const float scale = std::pow(2.0f, static_cast<float>(step) / 2);
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeWidth) * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeHeight) * scale)));
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(entry.bytes.data(), static_cast<int>(entry.bytes.size())), w, h);
+  if (!surface) return &entry.buckets[0];
+  Texture t = upload(surface, entry.buckets[0].aspect);
+  SDL_FreeSurface(surface);
+  if (!t.texture) return &entry.buckets[0];
+  return &(entry.buckets[step] = t);
+}
+
+const Texture* TextureCache::pixels(const std::shared_ptr<const PixelImage>& image) {
+  if (!image || image->empty() ||
+      image->rgba.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4)
+    return nullptr;
+  auto it = pixels_.find(image.get());
+  if (it != pixels_.end() && it->second.image.lock() != image) {
+    SDL_DestroyTexture(it->second.texture.texture);
+    pixels_.erase(it);
+    it = pixels_.end();
+  }
+  if (it == pixels_.end()) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image->rgba.data()), image->width,
+                                                              image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    Texture t = upload(surface, static_cast<float>(image->width) / static_cast<float>(image->height));
+    SDL_FreeSurface(surface);
+    if (!t.texture) return nullptr;
+    it = pixels_.emplace(image.get(), PixelEntry{image, t, frame_}).first;
+  }
+  it->second.lastUsed = frame_;
+  return &it->second.texture;
+}
+
+void TextureCache::endFrame(std::uint64_t drawnFrame) {
+  frame_ = drawnFrame;
+  for (auto it = pixels_.begin(); it != pixels_.end();) {
+    if (it->second.image.expired() || frame_ - it->second.lastUsed > kPixelTextureKeepFrames) {
+      SDL_DestroyTexture(it->second.texture.texture);
+      it = pixels_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace kd

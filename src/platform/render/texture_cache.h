@@ -1,0 +1,76 @@
+#pragma once
+// Textures of one SDL renderer: sprites from assets/sprites (PNG as they are; SVG rasterised at
+// about the size they are drawn, in steps of a factor of 1.41, so zooming doesn't rasterise every
+// frame), runtime sprites and pixel images. Pixel-image textures no longer used are dropped.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/resources/pixel_image.h"
+
+namespace kd {
+
+class Engine;
+
+struct Texture {
+  SDL_Texture* texture = nullptr;
+  int width = 0;   // texels
+  int height = 0;
+  float aspect = 1;  // the picture's own width / height
+};
+
+class TextureCache {
+ public:
+  TextureCache(SDL_Renderer* renderer, Engine& engine);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The sprite `name` drawn over about `drawnPixels` screen pixels; null (logged once) when
+  // there is no such runtime sprite or file.
+  const Texture* sprite(const std::string& name, Vec2 drawnPixels);
+  // A texture file for raw images: assets/sprites, then assets/packaged.
+  const Texture* textureFile(const std::string& name, Vec2 drawnPixels);
+  const Texture* pixels(const std::shared_ptr<const PixelImage>& image);
+  // A soft white disc: particles without a sprite.
+  const Texture* softDot();
+
+  // Called once a drawn frame: forgets pixel images unused for a while.
+  void endFrame(std::uint64_t drawnFrame);
+
+  static std::filesystem::path findSprite(const std::filesystem::path& folder, const std::string& name);
+
+ private:
+  struct FileEntry {
+    bool svg = false;
+    std::vector<std::uint8_t> bytes;  // kept for rasterising an SVG at other sizes
+    int nativeWidth = 0;
+    int nativeHeight = 0;
+    std::map<int, Texture> buckets;  // size step -> texture (0: native size)
+  };
+  struct PixelEntry {
+    std::weak_ptr<const PixelImage> image;
+    Texture texture;
+    std::uint64_t lastUsed = 0;
+  };
+  const Texture* fromFile(const std::string& key, const std::filesystem::path& file, Vec2 drawnPixels);
+  Texture upload(SDL_Surface* surface, float aspect);
+  void missing(const std::string& what);
+
+  SDL_Renderer* renderer_;
+  Engine& engine_;
+  std::map<std::string, FileEntry> files_;
+  std::map<const PixelImage*, PixelEntry> pixels_;
+  std::set<std::string> reported_;
+  Texture softDot_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace kd

@@ -1,0 +1,87 @@
+#include "platform/resources/image_request.h"
+
+#include "platform/core/engine.h"
+#include "platform/resources/asset_paths.h"
+#include "platform/resources/png_codec.h"
+
+namespace kd {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kFileScheme = "file://";
+
+// The file a request names inside the packaged folder, or an empty path for a name that would
+// leave it (absolute paths, "..", an address outside the folder).
+fs::path resolvePackaged(std::string name) {
+  const fs::path folder = ImageRequests::packagedFolder().lexically_normal();
+  if (name.rfind(kFileScheme, 0) == 0) {
+    fs::path full = fs::path(name.substr(kFileScheme.size())).lexically_normal();
+    fs::path rel = full.lexically_relative(folder);
+    if (!full.is_absolute() || rel.empty() || *rel.begin() == ".." || rel == ".") return {};
+    return full;
+  }
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  fs::path p(name);
+  if (name.empty() || p.is_absolute() || p.has_root_name()) return {};
+  for (const auto& part : p)
+    if (part == "..") return {};
+  fs::path full = (folder / p).lexically_normal();
+  if (!full.has_filename()) return {};
+  return full;
+}
+
+}  // namespace
+
+ImageRequests::ImageRequests(Engine& engine) : engine_(engine) {
+  engine_.addStage(FrameStage::EndOfFrame, [this] { completeDue(); });
+}
+
+std::shared_ptr<const ImageRequest> ImageRequests::get(Engine& engine, const std::string& name) {
+  return engine.service<ImageRequests>().request(name);
+}
+
+std::shared_ptr<const ImageRequest> ImageRequests::request(const std::string& name) {
+  auto req = std::make_shared<ImageRequest>();
+  req->name_ = name;
+  req->madeInFrame_ = engine_.time().frameCount;
+  pending_.push_back(req);
+  return req;
+}
+
+fs::path ImageRequests::packagedFolder() { return AssetPaths::resolve("packaged"); }
+
+std::string ImageRequests::packagedAddress(const std::string& name) {
+  return std::string(kFileScheme) + (packagedFolder() / name).generic_string();
+}
+
+void ImageRequests::completeDue() {
+  const std::uint64_t now = engine_.time().frameCount;
+  std::vector<std::shared_ptr<ImageRequest>> due;
+  std::vector<std::shared_ptr<ImageRequest>> waiting;
+  for (auto& r : pending_) (r->madeInFrame_ < now ? due : waiting).push_back(std::move(r));
+  pending_ = std::move(waiting);
+  for (auto& r : due) complete(*r);
+}
+
+void ImageRequests::complete(ImageRequest& request) {
+  request.done_ = true;
+  const fs::path file = resolvePackaged(request.name_);
+  if (file.empty()) {
+    request.error_ = "Bad file name: " + request.name_;
+    return;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    request.error_ = "File not found: " + request.name_;
+    return;
+  }
+  try {
+    request.image_ = std::make_shared<const PixelImage>(PngCodec::readFile(file));
+  } catch (const ImageCodecError& e) {
+    request.error_ = e.what();
+  }
+}
+
+}  // namespace kd

@@ -1,0 +1,122 @@
+#include "app/app_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/component_registry.h"
+#include "platform/host/host_service.h"
+#include "platform/log/log.h"
+#include "platform/resources/png_codec.h"
+#include "platform/storage/settings_store.h"
+#include "support/test_world.h"
+
+namespace kd::app {
+namespace {
+namespace fs = std::filesystem;
+
+// Says what the host reported, marks the start in the settings and counts quit notices.
+class RunnerProbe : public Component {
+ public:
+  static inline int quits = 0;
+  void onStart() override {
+    auto platform = engine().service<HostService>().bridge().staticString("platformName");
+    Log::info("platform " + platform.value_or("unknown"));
+    engine().settings().setInt("started", engine().settings().getInt("started") + 1);
+  }
+  void onApplicationQuit() override { ++quits; }
+};
+KD_REGISTER_COMPONENT(RunnerProbe, "AppRunnerTestProbe");
+
+class AppRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::setEcho(false);
+    dir_ = test::uniqueTempDir("kiddoc-runner");
+    RunnerProbe::quits = 0;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return runProgram(args, out_, err_);
+  }
+  std::vector<std::string> headless(std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"--headless", "--scene", scene(), "--data-dir", (dir_ / "data").string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  std::string writeScript(const std::string& text) {
+    fs::path file = dir_ / "play.script";
+    std::ofstream(file) << text;
+    return file.string();
+  }
+  static std::string scene() { return (test::testsDir() / "app" / "fixtures" / "runner_scene.json").string(); }
+
+  fs::path dir_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(AppRunner, HelpAndBadCommandLines) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(out_.str().find("Usage: kiddoc [options]"), std::string::npos);
+  EXPECT_EQ(run({"--frames", "many"}), 2);
+  EXPECT_NE(err_.str().find("kiddoc: bad value \"many\" for --frames"), std::string::npos);
+  EXPECT_NE(err_.str().find("Usage: kiddoc [options]"), std::string::npos) << "the usage follows the error";
+}
+
+TEST_F(AppRunner, HeadlessRunStartsTheSceneAndFlushesTheSettingsAtTheEnd) {
+  size_t mark = Log::size();
+  EXPECT_EQ(run(headless({"--frames", "3", "--platform", "MI"})), 0) << err_.str();
+  EXPECT_TRUE(Log::contains("platform MI", mark)) << "the simulated host reports the chosen store";
+  EXPECT_EQ(RunnerProbe::quits, 1) << "the quit notice runs once";
+  SettingsStore reread;
+  ASSERT_TRUE(reread.open(dir_ / "data"));
+  EXPECT_EQ(reread.getInt("started"), 1);
+}
+
+TEST_F(AppRunner, WithoutAHostThePlatformIsUnknown) {
+  size_t mark = Log::size();
+  EXPECT_EQ(run(headless({"--host", "none"})), 0);
+  EXPECT_TRUE(Log::contains("platform unknown", mark));
+}
+
+TEST_F(AppRunner, ABadSceneStopsTheStart) {
+  EXPECT_EQ(run({"--headless", "--scene", "NoSuchScene", "--data-dir", (dir_ / "data").string()}), 1);
+  EXPECT_NE(err_.str().find("kiddoc: can't load the scene \"NoSuchScene\""), std::string::npos);
+}
+
+TEST_F(AppRunner, ScriptsDecideTheExitCode) {
+  struct Case {
+    const char* script;
+    int code;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"frames 2\nexpect active Game yes\n", 0, "1 passed, 0 failed", ""},
+      {"expect active Game no\nquit\nexpect active Game no\n", 1, "1 failed", ""},
+      {"frames 2\nexpect sometimes\n", 2, "", ":2: expect sometimes: unknown check"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    RunnerProbe::quits = 0;
+    EXPECT_EQ(run(headless({"--script", writeScript(c.script)})), c.code);
+    EXPECT_NE(out_.str().find(c.out), std::string::npos) << out_.str();
+    EXPECT_NE(err_.str().find(c.err), std::string::npos) << err_.str();
+    EXPECT_EQ(RunnerProbe::quits, c.code == 2 ? 0 : 1) << "a bad script runs nothing";
+  }
+}
+
+TEST_F(AppRunner, WritesTheScreenshotAtTheScreenSize) {
+  fs::path shot = dir_ / "shot.png";
+  EXPECT_EQ(run(headless({"--screen", "90x160", "--screenshot", shot.string()})), 0) << err_.str();
+  PixelImage image = PngCodec::readFile(shot);
+  EXPECT_EQ(image.width, 90);
+  EXPECT_EQ(image.height, 160);
+}
+
+}  // namespace
+}  // namespace kd::app

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/app_runner.h"
+#include "app/options.h"
+
+namespace kd::app {
+namespace {
+
+EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
+  return [vars](const char* name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+ParsedOptions parse(std::vector<std::string> args) { return parseOptions(args, fakeEnv({{"HOME", "/home/kid"}})); }
+
+TEST(Options, ReadsEveryOption) {
+  auto p = parse({"--headless", "--scene", "Level", "--frames", "120", "--data-dir", "d", "--seed", "4294967295",
+                  "--now=2026-02-28T23:59", "--culture", "de-de", "--log", "--screen", "1080x1920", "--screenshot",
+                  "out.png", "--screenshot-dir", "shots", "--script", "play.script", "--platform", "OPPO", "--host",
+                  "manual", "--enable-ad", "no"});
+  ASSERT_TRUE(p.ok()) << p.error;
+  const Options& o = p.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.scene, "Level");
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.seed, 4294967295u);
+  EXPECT_EQ(o.now, "2026-02-28T23:59");
+  EXPECT_EQ(o.culture, "de-DE");
+  EXPECT_TRUE(o.log);
+  EXPECT_EQ(o.screenSize().width, 1080);
+  EXPECT_EQ(o.screenSize().height, 1920);
+  EXPECT_EQ(o.screenshot, "out.png");
+  EXPECT_EQ(o.screenshotDir, "shots");
+  EXPECT_EQ(o.script, "play.script");
+  EXPECT_EQ(o.platform, "OPPO");
+  EXPECT_EQ(o.host, SimulatedHostMode::Manual);
+  EXPECT_FALSE(o.enableAd);
+}
+
+TEST(Options, DefaultsDependOnTheRunMode) {
+  auto window = parse({});
+  ASSERT_TRUE(window.ok());
+  EXPECT_FALSE(window.options.runsHeadless());
+  EXPECT_EQ(window.options.screenSize().width, 450);
+  EXPECT_EQ(window.options.screenSize().height, 800);
+  EXPECT_EQ(window.options.platform, "VIVO");
+  EXPECT_EQ(window.options.host, SimulatedHostMode::Reward);
+  EXPECT_TRUE(window.options.enableAd);
+  auto script = parse({"--script", "a.script"});
+  EXPECT_TRUE(script.options.runsHeadless()) << "a script always runs headless";
+  EXPECT_EQ(script.options.screenSize().width, 720);
+  EXPECT_EQ(script.options.screenSize().height, 1280);
+
+  EngineConfig headless = engineConfigFor(script.options);
+  EXPECT_TRUE(headless.headless);
+  EXPECT_TRUE(headless.seeded) << "headless runs never depend on chance";
+  EXPECT_EQ(headless.now, "2026-01-05T10:00") << "nor on the wall clock";
+  EngineConfig windowed = engineConfigFor(window.options);
+  EXPECT_FALSE(windowed.seeded);
+  EXPECT_TRUE(windowed.now.empty());
+  auto fixed = parse({"--seed", "7", "--now", "2026-03-01T08:30"});
+  EXPECT_EQ(engineConfigFor(fixed.options).seed, 7u);
+  EXPECT_EQ(engineConfigFor(fixed.options).now, "2026-03-01T08:30");
+}
+
+TEST(Options, DataFolderFollowsXdgThenHome) {
+  EXPECT_EQ(defaultDataDir(fakeEnv({{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}})), std::filesystem::path("/x/kiddoc"));
+  EXPECT_EQ(defaultDataDir(fakeEnv({{"XDG_DATA_HOME", ""}, {"HOME", "/h"}})), std::filesystem::path("/h/.local/share/kiddoc"));
+  EXPECT_TRUE(defaultDataDir(fakeEnv({})).empty());
+  EXPECT_EQ(parse({}).options.dataDir, std::filesystem::path("/home/kid/.local/share/kiddoc"));
+}
+
+TEST(Options, BadCommandLinesSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--fly"}, "unknown option --fly"},
+      {{"scene.json"}, "unexpected argument \"scene.json\""},
+      {{"--frames"}, "--frames needs a value (N)"},
+      {{"--frames", "-1"}, "bad value \"-1\" for --frames"},
+      {{"--frames", "1.5"}, "bad value \"1.5\" for --frames"},
+      {{"--seed", "4294967296"}, "bad value \"4294967296\" for --seed"},
+      {{"--now", "2026-02-30T10:00"}, "bad value \"2026-02-30T10:00\" for --now"},
+      {{"--culture", "fr-FR"}, "expected en-US or de-DE"},
+      {{"--screen", "720"}, "bad value \"720\" for --screen"},
+      {{"--screen", "0x1280"}, "bad value \"0x1280\" for --screen"},
+      {{"--platform", "vivo"}, "expected VIVO, MI or OPPO"},
+      {{"--host", "always"}, "expected reward, fail, none or manual"},
+      {{"--enable-ad", "true"}, "expected yes or no"},
+      {{"--headless=yes"}, "--headless takes no value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    auto p = parse(c.args);
+    EXPECT_FALSE(p.ok());
+    EXPECT_NE(p.error.find(c.error), std::string::npos) << p.error;
+  }
+}
+
+TEST(Options, HelpListsEveryOption) {
+  const std::string text = usage();
+  for (const char* name : {"--help", "--headless", "--scene", "--frames", "--data-dir", "--seed", "--now", "--culture",
+                           "--log", "--screen", "--screenshot", "--screenshot-dir", "--script", "--platform", "--host",
+                           "--enable-ad"}) {
+    EXPECT_NE(text.find(std::string("  ") + name + " "), std::string::npos) << name;
+    EXPECT_TRUE(parse({name, "x"}).error.find("unknown option") == std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace kd::app
