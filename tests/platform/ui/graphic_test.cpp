@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"stretched_x2", 0, {2, 1, 1}, {0.5f, 0.5f}, {180, 0}, true},
                       HitCase{"stretched_x2_beyond", 0, {2, 1, 1}, {0.5f, 0.5f}, {210, 0}, false},
                       HitCase{"pivot_corner", 0, {1, 1, 1}, {0, 0}, {10, 10}, true},
-                      HitCase{"pivot_corner_left_of_it", 0, {1, 1, 1}, {0, 0}, {-10, 10}, false}),
+                      HitCase{"pivot_corner_left_of_it", 0, {1, 1, 1}, {0, 0}, {-10, 10}, false},
+                      HitCase{"scaled_to_nothing_covers_nothing", 0, {0, 0, 1}, {0.5f, 0.5f}, {0, 0}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Canvas, RootCanvasFitsTheScreenAndFullAnchorsFillIt) {
