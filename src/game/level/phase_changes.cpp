@@ -1,0 +1,215 @@
+// The level controller's phase changes and level controls. The level is laid out for three phases
+// of three tools followed by a fourth of one, so the forward changes address the tools by their
+// positions 3 to 9 in the level's list and hand them the shared markers 0 to 2:
+//
+//   phase  next                                                 previous
+//   0      to 1, "Phase1To2", markers 0-2 to positions 3-5      nothing
+//   1      to 2, "Phase2To3", markers 0-2 to positions 6-8      to 0, previous button hidden, "Phase2To1"
+//   2      to 3, "Phase3To4", marker 0 to a hold-over tool at   to 1, next button made visible, "Phase3To2"
+//          position 9, next-patient button shown
+//   3      to 4, nothing else                                   to 2, nothing else
+//   4      nothing                                              to 3, nothing else
+//
+// Every forward change also resets markers 0 to 2 ("ItemNotDone") and hides the next-phase button.
+// The phase index changes last, so a change that fails (a level list shorter than the positions it
+// needs) leaves the phase as it was. Showing the buttons again after a step back is up to the
+// phase animations.
+#include <charconv>
+#include <string>
+
+#include "game/ads/ads_manager.h"
+#include "game/level/level_layout.h"
+#include "game/level/level_manager.h"
+#include "platform/animation/animator.h"
+#include "platform/core/content_error.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/ui_actions.h"
+
+namespace {
+
+constexpr double kActivatePhaseDelay = 0.1;
+constexpr double kSetItemMarkersWait = 0.7;
+constexpr size_t kResetMarkers = 3;
+
+std::string decimal(long long value) {
+  char buffer[24];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  (void)ec;
+  return std::string(buffer, end);
+}
+
+[[noreturn]] void fail(const LevelManager& level, const std::string& what) {
+  throw kd::ContentError(level.gameObject().path() + ": " + what);
+}
+
+kd::GameObject& marker(const LevelManager& level, size_t k) {
+  if (k >= level.finishedItemsMarkers.size() || !level.finishedItemsMarkers[k])
+    fail(level, "finishedItemsMarkers has no entry " + decimal(static_cast<long long>(k)));
+  return *level.finishedItemsMarkers[k];
+}
+
+void resetMarkers(const LevelManager& level) {
+  for (size_t k = 0; k < kResetMarkers; ++k) {
+    kd::Animator* animator = marker(level, k).get<kd::Animator>();
+    if (!animator) fail(level, "finishedItemsMarkers entry " + decimal(static_cast<long long>(k)) + " has no Animator");
+    animator->play("ItemNotDone");
+  }
+}
+
+// The tool at position j of the level's list (null when allItems has no object there).
+kd::GameObject* toolAt(const LevelManager& level, size_t j) {
+  const auto& indices = level.thisCharacterItemsIndices;
+  if (j >= indices.size())
+    fail(level, "the phase change needs list position " + decimal(static_cast<long long>(j)) + ", the level lists " +
+                    decimal(static_cast<long long>(indices.size())) + " tools");
+  const int index = indices[j];
+  if (index < 0 || static_cast<size_t>(index) >= level.allItems.size())
+    fail(level, "list position " + decimal(static_cast<long long>(j)) + " is " + decimal(index) + ", outside allItems");
+  return level.allItems[static_cast<size_t>(index)].get();
+}
+
+// Marker k becomes the done marker of the tool at list position j and moves under it; a tool
+// with neither tool component is skipped.
+void handMarker(const LevelManager& level, size_t k, size_t j) {
+  kd::GameObject* tool = toolAt(level, j);
+  kd::Handle<kd::GameObject>* holder = tool ? level_layout::MarkerHolderOf(*tool) : nullptr;
+  if (!holder) return;
+  kd::GameObject& shared = marker(level, k);
+  *holder = &shared;
+  level_layout::PlaceMarker(shared, *tool);
+}
+
+void playPhases(const LevelManager& level, const char* state) {
+  if (!level.phasesAnimator) fail(level, "phasesAnimator is not set");
+  level.phasesAnimator->play(state);
+}
+
+void setButtonActive(const LevelManager& level, const kd::Handle<kd::GameObject>& button, const char* field, bool on) {
+  if (!button) fail(level, std::string(field) + " is not set");
+  button->setActive(on);
+}
+
+void setButtonVisible(const LevelManager& level, const kd::Handle<kd::GameObject>& button, const char* field, bool visible) {
+  kd::CanvasGroup* group = button ? button->get<kd::CanvasGroup>() : nullptr;
+  if (!group) fail(level, std::string(field) + " has no CanvasGroup");
+  group->alpha = visible ? 1.0f : 0.0f;
+  group->interactable = visible;
+  group->blocksRaycasts = visible;
+}
+
+kd::Animator& settingsPanel(const LevelManager& level) {
+  kd::GameObject* panel = level.settingsButtonHolder ? level.settingsButtonHolder->child(0) : nullptr;
+  kd::Animator* animator = panel ? panel->get<kd::Animator>() : nullptr;
+  if (!animator) fail(level, "the settings panel (first child of settingsButtonHolder) has no Animator");
+  return *animator;
+}
+
+// A request while the panel is still moving is dropped.
+void playSettings(const LevelManager& level, const char* state) {
+  kd::Animator& panel = settingsPanel(level);
+  if (panel.normalizedTime() > 1) panel.play(state);
+}
+
+void startActivatePhase(LevelManager& level) { level.startSequence("ActivatePhase", level.ActivatePhase()); }
+void startSetItemMarkers(LevelManager& level) { level.startSequence("SetItemMarkers", level.SetItemMarkers()); }
+
+// What the level scene's buttons and animation events call.
+const bool kLevelActions = [] {
+  using Action = std::function<void(LevelManager&, const std::string&)>;
+  kd::UiActions::add<LevelManager>("NextPhaseClicked", &LevelManager::NextPhaseClicked);
+  kd::UiActions::add<LevelManager>("PreviousPhaseClicked", &LevelManager::PreviousPhaseClicked);
+  kd::UiActions::add<LevelManager>("OpenSettings", &LevelManager::OpenSettings);
+  kd::UiActions::add<LevelManager>("CloseSettings", &LevelManager::CloseSettings);
+  kd::UiActions::add<LevelManager>("ToggleTurnHandButton", &LevelManager::ToggleTurnHandButton);
+  kd::UiActions::add<LevelManager>("NextPatientButtonClicked", &LevelManager::NextPatientButtonClicked);
+  kd::UiActions::add<LevelManager>("ActivatePhase", Action([](LevelManager& l, const std::string&) { startActivatePhase(l); }));
+  kd::UiActions::add<LevelManager>("SetItemMarkers", Action([](LevelManager& l, const std::string&) { startSetItemMarkers(l); }));
+  kd::AnimationEvents::registerHandler("LevelManager", "ActivatePhase",
+                                       [](kd::Component& c) { startActivatePhase(static_cast<LevelManager&>(c)); });
+  kd::AnimationEvents::registerHandler("LevelManager", "SetItemMarkers",
+                                       [](kd::Component& c) { startSetItemMarkers(static_cast<LevelManager&>(c)); });
+  return true;
+}();
+
+}  // namespace
+
+void LevelManager::NextPhaseClicked() {
+  switch (currentPhase) {
+    case 0:
+      playPhases(*this, "Phase1To2");
+      resetMarkers(*this);
+      handMarker(*this, 0, 3);
+      handMarker(*this, 1, 4);
+      handMarker(*this, 2, 5);
+      setButtonActive(*this, nextPhaseButton, "nextPhaseButton", false);
+      currentPhase = 1;
+      break;
+    case 1:
+      playPhases(*this, "Phase2To3");
+      resetMarkers(*this);
+      handMarker(*this, 0, 6);
+      handMarker(*this, 1, 7);
+      handMarker(*this, 2, 8);
+      setButtonActive(*this, nextPhaseButton, "nextPhaseButton", false);
+      currentPhase = 2;
+      break;
+    case 2:
+      playPhases(*this, "Phase3To4");
+      resetMarkers(*this);
+      // A taping tool in the last phase keeps its own marker.
+      if (level_layout::KindOf(toolAt(*this, 9)) == level_layout::ToolKind::HoldOver) handMarker(*this, 0, 9);
+      setButtonActive(*this, nextPatientButton, "nextPatientButton", true);
+      setButtonActive(*this, nextPhaseButton, "nextPhaseButton", false);
+      currentPhase = 3;
+      break;
+    case 3: currentPhase = 4; break;
+    default: break;  // past the last phase, or a phase that isn't one
+  }
+}
+
+void LevelManager::PreviousPhaseClicked() {
+  if (currentPhase <= 0) return;
+  if (currentPhase == 2) {
+    setButtonVisible(*this, nextPhaseButton, "nextPhaseButton", true);
+    playPhases(*this, "Phase3To2");
+  }
+  currentPhase -= 1;
+  if (currentPhase == 0) {
+    setButtonVisible(*this, previousPhaseButton, "previousPhaseButton", false);
+    playPhases(*this, "Phase2To1");
+  }
+}
+
+kd::Sequence LevelManager::ActivatePhase() {
+  if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
+  co_await kd::wait::seconds(kActivatePhaseDelay);
+  const bool inRange = currentPhase >= 0 && static_cast<size_t>(currentPhase) < phasesHolder.size();
+  const kd::GameObject* current = inRange ? phasesHolder[static_cast<size_t>(currentPhase)].get() : nullptr;
+  for (size_t i = 0; i < phasesHolder.size(); ++i) {
+    kd::GameObject* entry = phasesHolder[i].get();
+    if (!entry) continue;
+    if (static_cast<int>(i) == currentPhase)
+      entry->setActive(true);
+    else if (entry != current)
+      entry->setActive(false);
+  }
+}
+
+void LevelManager::OpenSettings() { playSettings(*this, "OpenSettings"); }
+
+void LevelManager::CloseSettings() { playSettings(*this, "CloseSettings"); }
+
+void LevelManager::ToggleTurnHandButton() {
+  if (handAnimator) {
+    if (handAnimator->isInState("FrontToBackTurn"))
+      handAnimator->play("BackToFrontTurn");
+    else if (handAnimator->isInState("BackToFrontTurn"))
+      handAnimator->play("FrontToBackTurn");
+  }
+  if (characterAnimator) characterAnimator->play("CharacterClothes");
+}
+
+void LevelManager::NextPatientButtonClicked() { engine().scenes().loadScene("CharacterSelect"); }
+
+kd::Sequence LevelManager::SetItemMarkers() { co_await kd::wait::seconds(kSetItemMarkersWait); }

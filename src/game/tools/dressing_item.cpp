@@ -1,0 +1,78 @@
+#include "game/tools/dressing_item.h"
+
+#include "game/level/level_manager.h"
+#include "game/tools/hold_item_over_item.h"
+#include "game/tools/item_drag_script.h"
+#include "game/tools/taping_item.h"
+#include "platform/core/content_error.h"
+#include "platform/physics2d/collider_2d.h"
+
+KD_REGISTER_COMPONENT(DressingItem, "DressingItem");
+
+namespace {
+constexpr const char* kDressingPlace = "DressingPlace";
+}  // namespace
+
+void DressingItem::declareFields(kd::FieldList<DressingItem>& f) {
+  f.state("characterAnimator", &DressingItem::characterAnimator)
+      .setting("itemImageHolder", &DressingItem::itemImageHolder)
+      .state("alreadyDressed", &DressingItem::alreadyDressed)
+      .state("lastTwoItems", &DressingItem::lastTwoItems);
+}
+
+void DressingItem::onStart() {
+  alreadyDressed = false;
+  LevelManager* level = LevelManager::levelManager.get();
+  kd::GameObject* holder = level ? level->characterHolder.get() : nullptr;
+  kd::GameObject* figure = holder && holder->child(0) ? holder->child(0)->child(0) : nullptr;
+  kd::Animator* animator = figure ? figure->get<kd::Animator>() : nullptr;
+  if (!animator)
+    throw kd::ContentError(gameObject().path() + ": the level's characterHolder holds no patient figure with an Animator two levels down");
+  characterAnimator = animator;
+}
+
+bool DressingItem::CheckIfLastTwoItemsAreFinished() const {
+  for (const auto& item : lastTwoItems) {
+    if (!item) continue;
+    if (auto* hold = item->get<HoldItemOverItem>()) {
+      if (!hold->CheckIfAllItemsAreFinished()) return false;
+    } else if (auto* taping = item->get<TapingItem>()) {
+      if (!taping->CheckIfAllItemsAreFinished()) return false;
+    }
+  }
+  return true;
+}
+
+void DressingItem::onTriggerEnter(kd::Collider2D& other) {
+  if (other.gameObject().name() != kDressingPlace) return;
+  if (!alreadyDressed && CheckIfLastTwoItemsAreFinished()) {
+    if (characterAnimator) characterAnimator->play("CharacterClothes");
+    alreadyDressed = true;
+    LevelManager::allItemsDone = true;
+    return;
+  }
+  // Show the player what is still to do.
+  for (const auto& item : lastTwoItems) {
+    if (!item) continue;
+    if (auto* hold = item->get<HoldItemOverItem>()) {
+      if (!hold->CheckIfAllItemsAreFinished() && hold->anim) hold->anim->play("ItemBlinking");
+    } else if (auto* taping = item->get<TapingItem>()) {
+      if (!taping->CheckIfAllItemsAreFinished() && taping->anim) taping->anim->play("ItemBlinking");
+    }
+  }
+  if (!alreadyDressed) {
+    // Too early: the tool leaves the place before its work there can count.
+    if (auto* drag = get<ItemDragScript>(); drag && drag->isHoldingItem) {
+      drag->isHoldingItem = false;
+      drag->returningToStartPosition = true;
+    }
+  }
+}
+
+void DressingItem::onTriggerLeave(kd::Collider2D& other) {
+  if (other.gameObject().name() != kDressingPlace) return;
+  for (const auto& item : lastTwoItems) {
+    if (!item) continue;
+    if (auto* hold = item->get<HoldItemOverItem>(); hold && hold->anim) hold->anim->play(item->name() + "Idle");
+  }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The dressing tool, shared by every patient: brought to the patient's dressing place it dresses
+// the patient, but only once the level's last two tools (the first two of the third phase) are
+// finished. Until then touching the place makes those tools blink, so the player sees what is
+// still to do. The hold-over component on the same object does the rest of the tool's work.
+//
+// The plain-hold dressing tool would otherwise finish its work on the place before the patient can
+// be dressed, so an early touch also drops the tool (it glides home).
+#include <vector>
+
+#include "platform/animation/animator.h"
+#include "platform/core/engine.h"
+#include "platform/ui/image.h"
+
+class DressingItem : public kd::Component {
+ public:
+  // The patient figure's animation controller (taken at start).
+  kd::Handle<kd::Animator> characterAnimator;
+  // The dressing picture; its sprite is set per patient by the level controller.
+  kd::Handle<kd::Image> itemImageHolder;
+  bool alreadyDressed = false;
+  // The tools that must be finished first (filled by the level controller); each carries a
+  // hold-over or a taping component.
+  std::vector<kd::Handle<kd::GameObject>> lastTwoItems;
+
+  // True when no object of lastTwoItems has an unfinished hold-over or taping component.
+  bool CheckIfLastTwoItemsAreFinished() const;
+
+  static void declareFields(kd::FieldList<DressingItem>& f);
+
+  void onStart() override;
+  void onTriggerEnter(kd::Collider2D& other) override;
+  void onTriggerLeave(kd::Collider2D& other) override;
+};

@@ -1,0 +1,321 @@
+#include "game/tools/taping_item.h"
+
+#include <algorithm>
+
+#include "game/audio/sound_manager.h"
+#include "game/level/level_manager.h"
+#include "game/tools/item_drag_script.h"
+#include "platform/core/content_error.h"
+#include "platform/log/log.h"
+#include "platform/physics2d/collider_2d.h"
+#include "platform/random/random.h"
+#include "platform/ui/ui_pointer_router.h"
+
+KD_REGISTER_COMPONENT(TapingItem, "TapingItem");
+
+// Taps reach the tool even while its drag component is locked.
+static const bool kTapingItemTakesPointer = kd::UiPointerRouter::registerHandlerType<TapingItem>(kd::PointerRoles::Press);
+
+namespace {
+
+// Length of one tap's animation; taps meanwhile are ignored.
+constexpr double kTapSeconds = 0.7;
+// After the last tap the spot's graphics go this much later (with hideTargetGraphics).
+constexpr double kHideTargetSeconds = 1.0;
+// The flight onto a spot: steps of at most this many world units, one every kFlightStepSeconds,
+// until the tool is within kArrivalDistance world units; then it snaps onto the spot.
+constexpr float kFlightStep = 0.2f;
+constexpr double kFlightStepSeconds = 0.02;
+constexpr float kArrivalDistance = 10.0f;
+
+void setActive(const kd::Handle<kd::GameObject>& object, bool on) {
+  if (object) object->setActive(on);
+}
+
+// Moves entry k of `from` to the end of `to`.
+template <class T>
+void moveEntry(std::vector<T>& from, size_t k, std::vector<T>& to, const char* list, const kd::Component& who) {
+  if (k >= from.size())
+    throw kd::ContentError(who.gameObject().path() + ": " + list + " has too few candidates for the spots drawn");
+  to.push_back(from[k]);
+  from.erase(from.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
+void setRowMovement(kd::GameObject& tool, bool on) {
+  std::vector<kd::Handle<kd::GameObject>> tools;
+  if (kd::GameObject* row = tool.parent())
+    for (const auto& child : row->children()) tools.emplace_back(child.get());
+  if (LevelManager* level = LevelManager::levelManager.get()) tools.insert(tools.end(), level->outerItems.begin(), level->outerItems.end());
+  for (auto& each : tools) {
+    auto* drag = each ? each->get<ItemDragScript>() : nullptr;
+    if (!drag) continue;
+    drag->setEnabled(on);
+    if (on) drag->returningToStartPosition = true;
+  }
+}
+
+}  // namespace
+
+void TapingItem::declareFields(kd::FieldList<TapingItem>& f) {
+  using T = TapingItem;
+  f.setting("allTargetItems", &T::allTargetItems)
+      .setting("targetItemsCountMin", &T::targetItemsCountMin)
+      .setting("targetItemsCountMax", &T::targetItemsCountMax)
+      .state("targetItems", &T::targetItems)
+      .state("itemsDone", &T::itemsDone)
+      .state("targetIndices", &T::targetIndices_)
+      .setting("allIndicatorImagesObjectHolders", &T::allIndicatorImagesObjectHolders)
+      .state("indicatorImagesObjects", &T::indicatorImagesObjects)
+      .setting("tapsNeeded", &T::tapsNeeded)
+      .state("tapsOnItem", &T::tapsOnItem)
+      .state("readyForTapping", &T::readyForTapping)
+      .state("canTap", &T::canTap)
+      .setting("tutorialObjectHolder", &T::tutorialObjectHolder)
+      .setting("buttonsHolder", &T::buttonsHolder)
+      .setting("tutorialImageHolder", &T::tutorialImageHolder)
+      .setting("thisItemTutorialImage", &T::thisItemTutorialImage)
+      .setting("tutorialCheckImageObjectHolder", &T::tutorialCheckImageObjectHolder)
+      .setting("thisItemMakesCharacterSad", &T::thisItemMakesCharacterSad)
+      .setting("itemAnimatedWhenOverItem", &T::itemAnimatedWhenOverItem)
+      .setting("anim", &T::anim)
+      .setting("animationName", &T::animationName)
+      .setting("playFinishedItemUsingParticle", &T::playFinishedItemUsingParticle)
+      .setting("ObjectAnimateWhenTargetReached", &T::ObjectAnimateWhenTargetReached)
+      .state("activeSceneObject", &T::activeSceneObject)
+      .setting("finishedUsingItemMarkHolder", &T::finishedUsingItemMarkHolder)
+      .setting("hideTargetGraphics", &T::hideTargetGraphics)
+      .setting("swapItemGraphics", &T::swapItemGraphics)
+      .setting("activeItemGraphicsHolder", &T::activeItemGraphicsHolder)
+      .setting("inactiveItemGraphicsHoler", &T::inactiveItemGraphicsHoler)
+      .setting("setItemScaleWhenTargetReached", &T::setItemScaleWhenTargetReached)
+      .setting("itemReachedScale", &T::itemReachedScale)
+      .setting("itemSound", &T::itemSound)
+      .setting("tappingAnimationHolder", &T::tappingAnimationHolder);
+}
+
+// --- set-up ----------------------------------------------------------------------------------
+
+void TapingItem::SetItemAwake() {
+  kd::Random& random = engine().random();
+  targetIndices_.clear();
+  int n = targetItemsCountMin;
+  if (targetItemsCountMax != targetItemsCountMin) n = random.range(targetItemsCountMin, targetItemsCountMax);
+
+  for (auto& indicator : allIndicatorImagesObjectHolders) setActive(indicator, false);
+  tapsOnItem = 0;
+  canTap = true;
+  itemsDone.clear();
+
+  for (int pick = 0; pick < n; ++pick) {
+    const int k = random.range(0, static_cast<int>(allTargetItems.size()));
+    const auto at = static_cast<size_t>(k);
+    moveEntry(allTargetItems, at, targetItems, "allTargetItems", *this);
+    targetIndices_.push_back(k);
+    if (!allIndicatorImagesObjectHolders.empty())
+      moveEntry(allIndicatorImagesObjectHolders, at, indicatorImagesObjects, "allIndicatorImagesObjectHolders", *this);
+    itemsDone.push_back(false);
+  }
+
+  // The unchosen spots disappear from the patient.
+  for (auto& candidate : allTargetItems)
+    if (candidate) candidate->destroy();
+
+  if (swapItemGraphics) {
+    setActive(activeItemGraphicsHolder, false);
+    setActive(inactiveItemGraphicsHoler, true);
+  }
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+bool TapingItem::CheckIfAllItemsAreFinished() const {
+  return std::all_of(itemsDone.begin(), itemsDone.end(), [](bool done) { return done; });
+}
+
+int TapingItem::indexOfTarget(const kd::GameObject* target) const {
+  if (!target) return -1;
+  for (size_t i = 0; i < targetItems.size(); ++i)
+    if (targetItems[i].get() == target) return static_cast<int>(i);
+  return -1;
+}
+
+// --- grab, taps and release ------------------------------------------------------------------
+
+void TapingItem::onPointerDown(const kd::PointerEvent&) {
+  if (readyForTapping) {
+    if (canTap && itemAnimatedWhenOverItem) startSequence("Tap", Tap());
+    return;
+  }
+  auto* drag = get<ItemDragScript>();
+  if (!drag || !drag->enabled() || CheckIfAllItemsAreFinished()) return;
+
+  for (size_t i = 0; i < indicatorImagesObjects.size() && i < itemsDone.size(); ++i)
+    if (!itemsDone[i]) setActive(indicatorImagesObjects[i], true);
+
+  if (!buttonsHolder || !tutorialImageHolder || !tutorialObjectHolder)
+    throw kd::ContentError(gameObject().path() + ": the hint panel, its picture or the button bar is not set");
+  buttonsHolder->setActive(false);
+  tutorialImageHolder->sprite = thisItemTutorialImage;
+  tutorialObjectHolder->setActive(true);
+  playOnCheckIcon(CheckIfAllItemsAreFinished() ? "CheckIconVisible" : "CheckIconInvis");
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterSad");
+
+  // The group of the first spot moves to the end of its parent's children (drawn on top).
+  if (!targetItems.empty() && targetItems[0])
+    if (kd::GameObject* group = targetItems[0]->parent()) group->setAsLastSibling();
+
+  if (swapItemGraphics) {
+    setActive(activeItemGraphicsHolder, true);
+    setActive(inactiveItemGraphicsHoler, false);
+  }
+}
+
+void TapingItem::onPointerUp(const kd::PointerEvent&) {
+  auto* drag = get<ItemDragScript>();
+  if (readyForTapping || !drag || !drag->enabled()) return;
+  for (auto& indicator : indicatorImagesObjects) setActive(indicator, false);
+  setActive(tutorialObjectHolder, false);
+  setActive(buttonsHolder, true);
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
+}
+
+void TapingItem::onTriggerEnter(kd::Collider2D& other) {
+  auto* drag = get<ItemDragScript>();
+  if (!drag || !drag->isHoldingItem) return;
+  kd::GameObject& target = other.gameObject();
+  const int i = indexOfTarget(&target);
+  if (i < 0 || static_cast<size_t>(i) >= itemsDone.size()) return;
+  activeSceneObject = &target;
+  if (itemsDone[static_cast<size_t>(i)]) return;
+  for (auto& indicator : indicatorImagesObjects) setActive(indicator, false);
+  setActive(tappingAnimationHolder, true);
+  GoToPositionAndAnimate(target, 0);
+}
+
+// --- the flight onto a spot ------------------------------------------------------------------
+
+void TapingItem::GoToPositionAndAnimate(kd::GameObject& target, float) { startSequence("GoToPosition", GoToTarget(&target)); }
+
+kd::Sequence TapingItem::GoToTarget(kd::Handle<kd::GameObject> target) {
+  setActive(buttonsHolder, false);
+  setActive(tutorialObjectHolder, true);
+  startSequence("DisableMovementForAllItemsAfterTime", DisableMovementForAllItemsAfterTime(0));
+  if (auto* drag = get<ItemDragScript>()) {
+    drag->returnToStartPosition = false;
+    drag->isHoldingItem = true;
+  }
+
+  while (target) {
+    const kd::Vec3 here = gameObject().position();
+    const kd::Vec2 goal = target->position().xy();
+    if (kd::distance(here.xy(), goal) <= kArrivalDistance) break;
+    kd::Vec3 next = kd::moveTowards(kd::Vec3{here.x, here.y, 0}, kd::Vec3{goal.x, goal.y, 0}, kFlightStep);
+    gameObject().setPosition({next.x, next.y, here.z});
+    co_await kd::wait::seconds(kFlightStepSeconds);
+  }
+  if (!target) co_return;
+
+  if (ObjectAnimateWhenTargetReached) {
+    kd::GameObject* holder = target->childByName("AnimationHolder");
+    kd::Animator* animator = holder ? holder->get<kd::Animator>() : nullptr;
+    if (animator)
+      animator->play(target->name() + "Active");
+    else
+      kd::Log::error(gameObject().path() + ": the spot \"" + target->path() + "\" has no \"AnimationHolder\" child with an Animator");
+    kd::Log::info("Here it's");
+  }
+  readyForTapping = true;
+  gameObject().setPosition(target->position());
+  if (setItemScaleWhenTargetReached) gameObject().setLocalScale(itemReachedScale);
+  if (kd::GameObject* onSpot = gameObject().child(1)) onSpot->setActive(true);
+  if (LevelManager* level = LevelManager::levelManager.get()) level->DeactivateInnerItemsMovement();
+}
+
+kd::Sequence TapingItem::Tap() {
+  if (!anim) throw kd::ContentError(gameObject().path() + ": a taping tool needs its anim");
+  canTap = false;
+  if (!itemSound.empty()) SoundManager::PlaySound(itemSound);
+  const std::string animObject = anim->gameObject().name();
+  playOnAnim(tapsOnItem < tapsNeeded - 1 ? animationName : animObject + "TapingFinal");
+  setActive(tappingAnimationHolder, false);
+  co_await kd::wait::seconds(kTapSeconds);
+
+  tapsOnItem += 1;
+  if (tapsOnItem != tapsNeeded) {
+    canTap = true;
+    setActive(tappingAnimationHolder, true);
+    co_return;
+  }
+
+  // The spot is taped.
+  const int i = indexOfTarget(activeSceneObject.get());
+  if (i < 0 || static_cast<size_t>(i) >= itemsDone.size())
+    throw kd::ContentError(gameObject().path() + ": the spot being taped is not one of its targets");
+  itemsDone[static_cast<size_t>(i)] = true;
+  playOnAnim(animObject + "Idle");
+  if (auto* drag = get<ItemDragScript>()) {
+    drag->isHoldingItem = false;
+    drag->returnToStartPosition = true;
+  }
+  for (size_t k = 0; k < indicatorImagesObjects.size() && k < itemsDone.size(); ++k)
+    if (!itemsDone[k]) setActive(indicatorImagesObjects[k], false);
+  // The next spot starts its own count.
+  tapsOnItem = 0;
+  readyForTapping = false;
+  canTap = true;
+
+  if (CheckIfAllItemsAreFinished()) reportFinishedTool();
+
+  if (hideTargetGraphics) {
+    kd::Handle<kd::GameObject> spot = activeSceneObject;
+    co_await kd::wait::seconds(kHideTargetSeconds);
+    if (kd::GameObject* graphics = spot ? spot->childByName("AnimationHolder") : nullptr) graphics->setActive(false);
+  }
+  if (playFinishedItemUsingParticle) SoundManager::PlaySound("SmallParticle");
+  EnableMovementForAllItems();
+  if (LevelManager* level = LevelManager::levelManager.get()) level->ActivateInnerItemsMovement();
+}
+
+void TapingItem::reportFinishedTool() {
+  LevelManager* level = LevelManager::levelManager.get();
+  if (!level) throw kd::ContentError(gameObject().path() + ": no level controller to report the finished tool to");
+  playOnCheckIcon("CheckIconVisible");
+  level->CountFinishedItem();
+  playOnCheckIcon("CheckIconFinished");
+  kd::Animator* marker = finishedUsingItemMarkHolder ? finishedUsingItemMarkHolder->get<kd::Animator>() : nullptr;
+  if (!marker) throw kd::ContentError(gameObject().path() + ": finishedUsingItemMarkHolder has no done marker with an Animator");
+  marker->play("ItemDoneAnimation");
+  level->ShowNextPhaseButtonIfPhaseIsFinished();
+  setActive(tutorialObjectHolder, false);
+  setActive(buttonsHolder, true);
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
+  readyForTapping = false;
+}
+
+// --- movement lock and release ---------------------------------------------------------------
+
+kd::Sequence TapingItem::DisableMovementForAllItemsAfterTime(float time) {
+  co_await kd::wait::seconds(time);
+  setRowMovement(gameObject(), false);
+}
+
+void TapingItem::EnableMovementForAllItems() { setRowMovement(gameObject(), true); }
+
+// --- animation helpers -----------------------------------------------------------------------
+
+void TapingItem::playOnCheckIcon(const char* state) const {
+  kd::GameObject* icon = tutorialCheckImageObjectHolder ? tutorialCheckImageObjectHolder->child(0) : nullptr;
+  kd::Animator* animator = icon ? icon->get<kd::Animator>() : nullptr;
+  if (!animator)
+    throw kd::ContentError(gameObject().path() + ": the check icon (first child of tutorialCheckImageObjectHolder) has no Animator");
+  animator->play(state);
+}
+
+void TapingItem::playOnPatient(const char* state) const {
+  LevelManager* level = LevelManager::levelManager.get();
+  if (level && level->characterAnimator) level->characterAnimator->play(state);
+}
+
+void TapingItem::playOnAnim(const std::string& state) const {
+  if (anim) anim->play(state);
+}
