@@ -372,15 +372,14 @@ void HoldItemOverItem::runFinishingSteps() {
   StopHoldingItem();
   playOnMarker(finishedUsingItemMarkHolder, "finishedUsingItemMarkHolder");
 
-  LevelManager* level = LevelManager::levelManager.get();
-  if (!level) throw kd::ContentError(gameObject().path() + ": no level controller to report the finished tool to");
   bool count = true;
   if (subItem) {
     // A sub-item completes its parent tool's target once all its sibling sub-items are done; the
     // parent tool counts once it is finished.
     count = false;
     if (CheckIfAllSubitemsAreDone()) {
-      auto* parentTool = parentItem->get<HoldItemOverItem>();
+      auto* parentTool = parentItem ? parentItem->get<HoldItemOverItem>() : nullptr;
+      if (!parentTool) throw kd::ContentError(gameObject().path() + ": parentItem has no hold-over tool");
       if (subItemIndex < 0 || static_cast<size_t>(subItemIndex) >= parentTool->itemsDone.size())
         throw kd::ContentError(gameObject().path() + ": the parent tool is not treating one of its targets");
       parentTool->itemsDone[static_cast<size_t>(subItemIndex)] = true;
@@ -390,6 +389,9 @@ void HoldItemOverItem::runFinishingSteps() {
       }
     }
   }
+  // The report comes last: a sub-item has already marked its parent's target.
+  LevelManager* level = LevelManager::levelManager.get();
+  if (!level) throw kd::ContentError(gameObject().path() + ": no level controller to report the finished tool to");
   if (count) level->CountFinishedItem();
   level->ShowNextPhaseButtonIfPhaseIsFinished();
 }

@@ -144,3 +144,32 @@ TEST_F(LevelManagerTest, TheFixtureSetUpPreparesTheListedTools) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelManagerTest, OnlyAFinishedPhaseBeforeTheLastShowsTheNextPhaseButton) {
+  struct Case {
+    int phase;
+    int completedBefore;
+    bool buttonShown;
+  };
+  // Quotas of a four-phase level; one more report is made in the given phase.
+  const Case cases[] = {{0, 2, true}, {0, 1, false}, {0, 3, false}, {2, 2, true}, {3, 0, false}};
+  for (const Case& c : cases) {
+    LevelManager::ResetForTests();
+    w.load(Json{{"name", "Next"}, {"active", false}});
+    LevelManager& l = level({{"nextPhaseButton", "Next"}});
+    l.phaseQuests = {3, 3, 3, 1};
+    l.phaseQuestsCompleted = {0, 0, 0, 0};
+    l.currentPhase = c.phase;
+    l.phaseQuestsCompleted[static_cast<size_t>(c.phase)] = c.completedBefore;
+    l.CountFinishedItem();
+    l.ShowNextPhaseButtonIfPhaseIsFinished();
+    EXPECT_EQ(w->find("Next")->activeSelf(), c.buttonShown) << "phase " << c.phase << " after " << c.completedBefore;
+    w->find("Next")->destroy();
+    l.gameObject().destroy();
+    w.frame();
+  }
+}
+
+}  // namespace
