@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "game/level/level_manager.h"
+#include "game/level/levels_file.h"
 #include "game/tools/dressing_item.h"
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/item_drag_script.h"
@@ -33,7 +34,8 @@ class Context {
  public:
   Context(LevelManager& level, const std::string& levelId) : level(level) {
     const std::string& scene = level.engine().scenes().activeSceneName();
-    where_ = (scene.empty() ? std::string() : scene + ".json: ") + level.gameObject().path() + ": level \"" + levelId + "\"";
+    where_ = (scene.empty() ? std::string() : scene + ".json: ") + level.gameObject().path() + ": " +
+             std::string(LevelsFile::kFileName) + " level \"" + levelId + "\"";
   }
   [[noreturn]] void fail(const std::string& what) const { throw kd::ContentError(where_ + ": " + what); }
 

@@ -9,7 +9,9 @@
 // y = -600, a marker 45 to the right of its tool at y = -635, z = 0.
 //
 // Every step that meets broken content throws kd::ContentError naming the scene file, the level
-// controller, the level id and what is missing; nothing after that step is done.
+// controller, the level file's entry and what is missing, e.g.
+//   Level.json: Canvas/Level: Levels.xml level "1": itemsList entry 3 is 12, outside allItems (10 tools)
+// and nothing after that step is done.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -2,7 +2,6 @@
 
 #include "game/level/level_manager.h"
 #include "game/tools/hold_item_over_item.h"
-#include "game/tools/item_drag_script.h"
 #include "game/tools/taping_item.h"
 #include "platform/core/content_error.h"
 #include "platform/physics2d/collider_2d.h"
@@ -60,13 +59,15 @@ void DressingItem::onTriggerEnter(kd::Collider2D& other) {
       if (!taping->CheckIfAllItemsAreFinished() && taping->anim) taping->anim->play("ItemBlinking");
     }
   }
-  if (!alreadyDressed) {
-    // Too early: the tool leaves the place before its work there can count.
-    if (auto* drag = get<ItemDragScript>(); drag && drag->isHoldingItem) {
-      drag->isHoldingItem = false;
-      drag->returningToStartPosition = true;
-    }
-  }
+}
+
+void DressingItem::onTriggerStay(kd::Collider2D& other) {
+  if (alreadyDressed || other.gameObject().name() != kDressingPlace || CheckIfLastTwoItemsAreFinished()) return;
+  // Too early: the work on the place starts again each step, so it never runs out.
+  auto* hold = get<HoldItemOverItem>();
+  const int i = hold ? hold->indexOfTarget(&other.gameObject()) : -1;
+  if (i >= 0 && static_cast<size_t>(i) < hold->progressTimeByItem.size())
+    hold->progressTimeByItem[static_cast<size_t>(i)] = hold->progressTime;
 }
 
 void DressingItem::onTriggerLeave(kd::Collider2D& other) {

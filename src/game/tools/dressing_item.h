@@ -4,8 +4,8 @@
 // finished. Until then touching the place makes those tools blink, so the player sees what is
 // still to do. The hold-over component on the same object does the rest of the tool's work.
 //
-// The plain-hold dressing tool would otherwise finish its work on the place before the patient can
-// be dressed, so an early touch also drops the tool (it glides home).
+// While those two are unfinished the dressing tool's work on the place does not run down, so the
+// hold-over component beside it cannot finish the tool before the patient can be dressed.
 #include <vector>
 
 #include "platform/animation/animator.h"
@@ -30,5 +30,6 @@ class DressingItem : public kd::Component {
 
   void onStart() override;
   void onTriggerEnter(kd::Collider2D& other) override;
+  void onTriggerStay(kd::Collider2D& other) override;
   void onTriggerLeave(kd::Collider2D& other) override;
 };
