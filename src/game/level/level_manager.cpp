@@ -1,5 +1,7 @@
 #include "game/level/level_manager.h"
 
+#include "platform/log/log.h"
+
 #include <string>
 
 #include "game/audio/sound_manager.h"
@@ -67,6 +69,9 @@ void LevelManager::onCreated() {
   if (hasLevelContent && !get<LevelFixtureSetup>()) {
     const int patient = GlobalVariables::selectedCharacterIndex;
     level_layout::SetUpLevel(*this, LevelsFile::LoadLevel(patient), patient);
+  } else if (!hasLevelContent && !get<LevelFixtureSetup>()) {
+    // A level scene whose tool and patient lists were lost must not pass for a level.
+    kd::Log::warning(gameObject().path() + ": LevelManager has no allItems and no characters: nothing is laid out");
   }
 
   levelManager = this;
