@@ -5,6 +5,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
 #include "game/tools/item_drag_script.h"
+#include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -19,28 +20,18 @@ static const bool kHoldItemTakesPointer = kd::UiPointerRouter::registerHandlerTy
 
 namespace {
 
+using tool_targets::moveEntry;
+using tool_targets::setActive;
+
 // A rubbing step counts only when the finger moved more than this on "Mouse X" or "Mouse Y".
 constexpr float kRubThreshold = 0.02f;
 // Fading stops below this alpha, shrinking below this scale.
 constexpr float kFadeFloor = 0.5f;
 constexpr float kShrinkFloor = 0.3f;
 
-void setActive(const kd::Handle<kd::GameObject>& object, bool on) {
-  if (object) object->setActive(on);
-}
-
 kd::Animator* firstChildAnimator(const kd::GameObject& holder) {
   kd::GameObject* child = holder.child(0);
   return child ? child->get<kd::Animator>() : nullptr;
-}
-
-// Moves entry k of `from` to the end of `to`.
-template <class T>
-void moveEntry(std::vector<T>& from, size_t k, std::vector<T>& to, const char* list, const kd::Component& who) {
-  if (k >= from.size())
-    throw kd::ContentError(who.gameObject().path() + ": " + list + " has too few candidates for the targets drawn");
-  to.push_back(from[k]);
-  from.erase(from.begin() + static_cast<std::ptrdiff_t>(k));
 }
 
 }  // namespace
@@ -180,16 +171,9 @@ void HoldItemOverItem::onStart() {
 
 // --- queries ---------------------------------------------------------------------------------
 
-bool HoldItemOverItem::CheckIfAllItemsAreFinished() const {
-  return std::all_of(itemsDone.begin(), itemsDone.end(), [](bool done) { return done; });
-}
+bool HoldItemOverItem::CheckIfAllItemsAreFinished() const { return tool_targets::allDone(itemsDone); }
 
-int HoldItemOverItem::indexOfTarget(const kd::GameObject* target) const {
-  if (!target) return -1;
-  for (size_t i = 0; i < targetItems.size(); ++i)
-    if (targetItems[i].get() == target) return static_cast<int>(i);
-  return -1;
-}
+int HoldItemOverItem::indexOfTarget(const kd::GameObject* target) const { return tool_targets::indexOf(targetItems, target); }
 
 bool HoldItemOverItem::CheckIfAppropriatePanelIsOpened() const {
   return std::any_of(popupItems.begin(), popupItems.end(),

@@ -5,6 +5,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
 #include "game/tools/item_drag_script.h"
+#include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
 #include "platform/log/log.h"
 #include "platform/physics2d/collider_2d.h"
@@ -18,6 +19,9 @@ static const bool kTapingItemTakesPointer = kd::UiPointerRouter::registerHandler
 
 namespace {
 
+using tool_targets::moveEntry;
+using tool_targets::setActive;
+
 // Length of one tap's animation; taps meanwhile are ignored.
 constexpr double kTapSeconds = 0.7;
 // After the last tap the spot's graphics go this much later (with hideTargetGraphics).
@@ -27,19 +31,6 @@ constexpr double kHideTargetSeconds = 1.0;
 constexpr float kFlightStep = 0.2f;
 constexpr double kFlightStepSeconds = 0.02;
 constexpr float kArrivalDistance = 10.0f;
-
-void setActive(const kd::Handle<kd::GameObject>& object, bool on) {
-  if (object) object->setActive(on);
-}
-
-// Moves entry k of `from` to the end of `to`.
-template <class T>
-void moveEntry(std::vector<T>& from, size_t k, std::vector<T>& to, const char* list, const kd::Component& who) {
-  if (k >= from.size())
-    throw kd::ContentError(who.gameObject().path() + ": " + list + " has too few candidates for the spots drawn");
-  to.push_back(from[k]);
-  from.erase(from.begin() + static_cast<std::ptrdiff_t>(k));
-}
 
 void setRowMovement(kd::GameObject& tool, bool on) {
   std::vector<kd::Handle<kd::GameObject>> tools;
@@ -128,16 +119,9 @@ void TapingItem::SetItemAwake() {
 
 // --- queries ---------------------------------------------------------------------------------
 
-bool TapingItem::CheckIfAllItemsAreFinished() const {
-  return std::all_of(itemsDone.begin(), itemsDone.end(), [](bool done) { return done; });
-}
+bool TapingItem::CheckIfAllItemsAreFinished() const { return tool_targets::allDone(itemsDone); }
 
-int TapingItem::indexOfTarget(const kd::GameObject* target) const {
-  if (!target) return -1;
-  for (size_t i = 0; i < targetItems.size(); ++i)
-    if (targetItems[i].get() == target) return static_cast<int>(i);
-  return -1;
-}
+int TapingItem::indexOfTarget(const kd::GameObject* target) const { return tool_targets::indexOf(targetItems, target); }
 
 // --- grab, taps and release ------------------------------------------------------------------
 
