@@ -128,8 +128,8 @@ void ScriptDriver::execute(const ScriptCommand& c) {
       engine_.scenes().loadScene(resolveSceneFile(c.name).string());
       frame();
       for (size_t i = mark; i < Log::size(); ++i)
-        if (Log::entries()[i].text.rfind("Can't load scene", 0) == 0) {
-          failCommand(c, Log::entries()[i].text);
+        if (const LogEntry* e = Log::at(i); e && e->text.rfind("Can't load scene", 0) == 0) {
+          failCommand(c, e->text);
           break;
         }
       break;
@@ -217,11 +217,10 @@ void ScriptDriver::execute(const ScriptCommand& c) {
       break;
     }
     case CommandKind::ExpectNoLog: {
-      const auto& entries = Log::entries();
       std::string found;
-      for (size_t i = std::min(logMark_, entries.size()); i < entries.size(); ++i)
-        if (entries[i].text.find(c.value) != std::string::npos) {
-          found = "\"" + entries[i].text + "\"";
+      for (size_t i = logMark_; i < Log::size(); ++i)
+        if (const LogEntry* e = Log::at(i); e && e->text.find(c.value) != std::string::npos) {
+          found = "\"" + e->text + "\"";
           break;
         }
       check(c, found.empty(), found);

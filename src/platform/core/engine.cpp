@@ -83,6 +83,8 @@ void Engine::runStage(FrameStage stage) {
       it->second[i]();
     } catch (const std::exception& e) {
       Log::error(std::string("Engine step failed: ") + e.what());
+    } catch (...) {
+      Log::error("Engine step failed");
     }
   }
 }

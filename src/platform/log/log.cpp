@@ -9,6 +9,7 @@ struct LogState {
   bool enabled = true;
   bool alwaysShow = false;
   bool echo = true;
+  size_t dropped = 0;  // entries trimmed from the front; positions stay absolute
 };
 LogState& state() {
   static LogState s;
@@ -25,7 +26,10 @@ void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 void Log::write(LogLevel level, std::string_view text) {
   auto& s = state();
   bool shown = s.enabled || s.alwaysShow;
-  if (s.entries.size() >= kMaxEntries) s.entries.erase(s.entries.begin(), s.entries.begin() + kMaxEntries / 2);
+  if (s.entries.size() >= kMaxEntries) {
+    s.entries.erase(s.entries.begin(), s.entries.begin() + kMaxEntries / 2);
+    s.dropped += kMaxEntries / 2;
+  }
   s.entries.push_back({std::string(text), level, shown});
   if (shown && s.echo) {
     const char* prefix = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warning] " : "";
@@ -39,15 +43,25 @@ bool Log::enabled() { return state().enabled; }
 void Log::setAlwaysShow(bool on) { state().alwaysShow = on; }
 void Log::setEcho(bool on) { state().echo = on; }
 const std::vector<LogEntry>& Log::entries() { return state().entries; }
-size_t Log::size() { return state().entries.size(); }
+const LogEntry* Log::at(size_t position) {
+  const auto& s = state();
+  if (position < s.dropped || position - s.dropped >= s.entries.size()) return nullptr;
+  return &s.entries[position - s.dropped];
+}
+
+size_t Log::size() { return state().dropped + state().entries.size(); }
 
 bool Log::contains(std::string_view part, size_t from) {
   const auto& e = state().entries;
-  for (size_t i = from; i < e.size(); ++i)
+  const size_t dropped = state().dropped;
+  for (size_t i = from > dropped ? from - dropped : 0; i < e.size(); ++i)
     if (e[i].text.find(part) != std::string::npos) return true;
   return false;
 }
 
-void Log::clear() { state().entries.clear(); }
+void Log::clear() {
+  state().dropped += state().entries.size();
+  state().entries.clear();
+}
 
 }  // namespace kd

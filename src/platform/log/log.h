@@ -30,9 +30,13 @@ class Log {
   // Headless tests keep the console quiet; texts are still kept.
   static void setEcho(bool on);
 
+  // The kept texts; the oldest are trimmed on very long runs.
   static const std::vector<LogEntry>& entries();
+  // Texts written so far (trimmed ones included): a position that stays valid as a mark.
   static size_t size();
-  // True when a kept text from index `from` on contains `part`.
+  // The text written at `position`; nullptr when it was trimmed or is not written yet.
+  static const LogEntry* at(size_t position);
+  // True when a kept text written at position `from` or later contains `part`.
   static bool contains(std::string_view part, size_t from = 0);
   static void clear();
 };

@@ -158,7 +158,10 @@ const Texture* TextureCache::fromFile(const std::string& key, const fs::path& fi
   const float scale = std::pow(2.0f, static_cast<float>(step) / 2);
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeWidth) * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeHeight) * scale)));
-  SDL_Surface* surface = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(entry.bytes.data(), static_cast<int>(entry.bytes.size())), w, h);
+  // This loader leaves the stream open: close it ourselves.
+  SDL_RWops* stream = SDL_RWFromConstMem(entry.bytes.data(), static_cast<int>(entry.bytes.size()));
+  SDL_Surface* surface = stream ? IMG_LoadSizedSVG_RW(stream, w, h) : nullptr;
+  if (stream) SDL_RWclose(stream);
   if (!surface) return &entry.buckets[0];
   Texture t = upload(surface, entry.buckets[0].aspect);
   SDL_FreeSurface(surface);

@@ -66,6 +66,7 @@ std::vector<GameObject*> SceneLoader::buildSceneFile(const std::filesystem::path
 std::vector<GameObject*> SceneLoader::buildSceneJson(const Json& scene, const std::string& file, int sceneId) {
   pending_.clear();
   built_.clear();
+  buildingScene_ = true;
   try {
     const Json* objects = &scene;
     if (scene.is_object()) {
@@ -91,6 +92,7 @@ std::vector<GameObject*> SceneLoader::buildSceneJson(const Json& scene, const st
 GameObject* SceneLoader::buildObject(const Json& node, GameObject* parent, const std::string& file) {
   pending_.clear();
   built_.clear();
+  buildingScene_ = false;
   GameObject* root = nullptr;
   const size_t childrenBefore = parent ? parent->childCount() : 0;
   try {
@@ -248,6 +250,7 @@ void SceneLoader::applyComponents(GameObject& object, const Json& list, const st
       }
       const FieldInfo* field = type->field(key);
       if (!field) throw ContentError(at + ": " + typeName + " has no field \"" + key + "\"");
+      if (!field->setting) throw ContentError(at + ": " + typeName + "." + key + " is set by the game, not by scene files");
       fields[key] = value;
     }
     if (!fields.empty()) pending_.push_back({Handle<Component>(component), std::move(fields), file});
@@ -275,7 +278,14 @@ GameObject* SceneLoader::resolve(void* user, GameObject* self, const std::string
     GameObject* found = rest.empty() ? root : root->find(rest);
     if (found) return found;
   }
-  return loader->engine_.find(p);
+  if (!loader->buildingScene_) return loader->engine_.find(p);
+  // A new scene may point at objects that survive loads, never at the scene it replaces.
+  for (auto& root : loader->engine_.roots()) {
+    if (!root->persistent() || root->name() != first) continue;
+    GameObject* found = rest.empty() ? root.get() : root->find(rest);
+    if (found) return found;
+  }
+  return nullptr;
 }
 
 void SceneLoader::applyFields() {

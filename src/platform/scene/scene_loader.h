@@ -50,6 +50,7 @@ class SceneLoader {
   Engine& engine_;
   std::vector<PendingFields> pending_;
   std::vector<GameObject*> built_;  // roots built by this load
+  bool buildingScene_ = false;       // a whole scene: references stay inside it (and persistent objects)
 };
 
 // Instances a prefab at run time under `parent` (hooks run); nullptr and a logged error on failure.

@@ -158,7 +158,7 @@ TEST_F(AudioSourceTest, AMissingClipIsLoggedOnceAndNothingPlays) {
   EXPECT_TRUE(audio().startedLog().empty());
   size_t n = 0;
   for (size_t i = w.logMark(); i < Log::size(); ++i)
-    if (Log::entries()[i].text.find("Can't load audio clip \"Nope.wav\"") != std::string::npos) ++n;
+    if (const LogEntry* e = Log::at(i); e && e->text.find("Can't load audio clip \"Nope.wav\"") != std::string::npos) ++n;
   EXPECT_EQ(n, 1u);
 
   auto* none = source("", "C");

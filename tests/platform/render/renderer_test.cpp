@@ -236,7 +236,7 @@ TEST_F(RendererTest, WithoutFontsTextsAreSkippedAndSaidOnce) {
   EXPECT_EQ(s.countDifferent(60, 540, 660, 740, kBackground), 0);
   EXPECT_TRUE(near(s.ref(0, 400), {255, 255, 255, 255})) << "the rest still draws";
   size_t said = 0;
-  for (size_t i = w.logMark(); i < Log::size(); ++i) said += Log::entries()[i].text.find("Can't open the text font") != std::string::npos;
+  for (size_t i = w.logMark(); i < Log::size(); ++i) if (const LogEntry* e = Log::at(i)) said += e->text.find("Can't open the text font") != std::string::npos;
   EXPECT_EQ(said, 1u);
 }
 

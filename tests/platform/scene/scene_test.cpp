@@ -91,6 +91,8 @@ TEST_F(Scenes, BadFilesFailCleanlyNamingFileObjectAndField) {
        "Bad.json: A: FieldHolder.targets: entry 0: no object at path \"Missing/Thing\""},
       {R"({"objects":[{"name":"A","components":[{"type":"FieldHolder","probe":"."}]}]})", "has no such component"},
       {R"({"objects":[{"prefab":"Ghost"}]})", "no prefab \"Ghost\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"FieldHolder","self":"Old"}]}]})", "no object at path \"Old\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"FieldHolder","codeState":3}]}]})", "codeState is set by the game"},
   };
   for (auto& c : cases) {
     write("scenes/Good.json", R"({"objects":[{"name":"Old"}]})");

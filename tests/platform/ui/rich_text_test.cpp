@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         RichCase{"<size=-3>x", {run("<size=-3>x")}},
         RichCase{"x</b>y", {run("xy")}},
         RichCase{"a < b <b>c", {run("a < b "), run("c", kWhite, 32, true)}},
-        RichCase{"<b>never closed", {run("never closed", kWhite, 32, true)}}));
+        RichCase{"<b>never closed", {run("never closed", kWhite, 32, true)}}),
+    [](const ::testing::TestParamInfo<RichCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(RichText, TextRunsStartFromItsStyleAndKeepTheCanvasGroupsFade) {
   TestWorld w;
