@@ -10,6 +10,7 @@
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/item_drag_script.h"
 #include "game/tools/taping_item.h"
+#include "platform/log/log.h"
 #include "platform/core/content_error.h"
 #include "platform/scene/scene_manager.h"
 
@@ -249,7 +250,10 @@ void CreatePatientFigure(LevelManager& level, const LevelDefinition& definition,
   figure->setLocalPosition({position.x, position.y, 0});
   kd::GameObject* animated = figure->child(0);
   kd::Animator* animator = animated ? animated->get<kd::Animator>() : nullptr;
-  if (!animator) c.fail("the patient template \"" + figureTemplate.path() + "\" has no first child with an Animator");
+  // A patient without expressions still gets treated: the tools skip a missing animator.
+  if (!animator)
+    kd::Log::warning(level.gameObject().path() + ": the patient template \"" + figureTemplate.path() +
+                     "\" has no first child with an Animator");
   level.characterAnimator = animator;
 
   if (!level.sewingWoundImageHolder) c.fail("sewingWoundImageHolder is not set");
