@@ -4,7 +4,9 @@
 #include <chrono>
 #include <unistd.h>
 
+#include "platform/audio/audio_system.h"
 #include "platform/core/content_error.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
@@ -50,6 +52,7 @@ void TestWorld::makeEngine() {
   engine_.reset();
   engine_ = std::make_unique<Engine>(config);
   logStart_ = Log::size();
+  soundMark_ = 0;
 }
 
 void TestWorld::restart() { makeEngine(); }
@@ -80,6 +83,28 @@ GameObject* TestWorld::load(const std::string& text, const std::string& file) {
 bool TestWorld::loadScene(const std::string& relativePath) {
   return engine_->scenes().loadNow((testsDir() / relativePath).string());
 }
+
+void TestWorld::pointerDown(Vec2 screen) {
+  engine_->service<Input>().feedPointerDown(screen);
+  frame();
+}
+
+void TestWorld::pointerMove(Vec2 screen) {
+  engine_->service<Input>().feedPointerMove(screen);
+  frame();
+}
+
+void TestWorld::pointerUp(Vec2 screen) {
+  engine_->service<Input>().feedPointerUp(screen);
+  frame();
+}
+
+void TestWorld::tap(Vec2 screen) {
+  pointerDown(screen);
+  pointerUp(screen);
+}
+
+std::vector<std::string> TestWorld::soundsStarted() { return engine_->service<AudioSystem>().takeStartedSince(soundMark_); }
 
 bool TestWorld::logged(const std::string& part) const { return Log::contains(part, logStart_); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 
@@ -41,6 +42,15 @@ class TestWorld {
   // Loads a fixture file from tests/ (path relative to the tests folder) as the active scene.
   bool loadScene(const std::string& relativePath);
 
+  // Injected pointer input in screen pixels (origin bottom left); each call runs one frame.
+  void pointerDown(Vec2 screen);
+  void pointerMove(Vec2 screen);
+  void pointerUp(Vec2 screen);
+  void tap(Vec2 screen);
+
+  // Sounds started since the previous call, by clip name ("ButtonClick").
+  std::vector<std::string> soundsStarted();
+
   // Log texts since the world was created (or since clearLog).
   bool logged(const std::string& part) const;
   size_t logMark() const { return logStart_; }
@@ -55,6 +65,7 @@ class TestWorld {
   std::filesystem::path dataDir_;
   std::unique_ptr<Engine> engine_;
   size_t logStart_ = 0;
+  size_t soundMark_ = 0;
 };
 
 std::filesystem::path uniqueTempDir(const std::string& prefix);

@@ -101,7 +101,7 @@ TEST(Lifecycle, PhysicsStepsFollowScaledTime) {
   EXPECT_GT(w->time().unscaledTime, 5.0);
 }
 
-TEST(Lifecycle, PauseAndQuitReachComponentsAndFlushSettings) {
+TEST(Lifecycle, PauseAndResumeReachStartedComponents) {
   TestWorld w;
   w.object("P")->addComponent<Probe>()->label = "p";
   w.frame();

@@ -41,7 +41,9 @@ TEST(Input, ATapWithinOneFrameIsSeenDownThenUp) {
   EXPECT_FALSE(in.pointerUp());
   w.frame();
   EXPECT_TRUE(in.pointerUp());
-  EXPECT_FALSE(in.pointerHeld());
+  w.tap({20, 20});  // the test world's own tap: down in one frame, up in the next
+  EXPECT_TRUE(in.pointerUp());
+  EXPECT_EQ(in.pointerPosition(), (Vec2{20, 20}));
 }
 
 TEST(Input, AxesAreInReferencePixelsOnALargerScreen) {
