@@ -288,12 +288,16 @@ TEST(TapingItem, EachTapPlaysTheTapAnimationTheLastOneTheFinalAndTapsDuringOneAr
 
 TEST(TapingItem, TheLastSpotTapedReportsTheToolOnceAndSendsEveryToolHome) {
   struct Case {
+    std::vector<int> phaseQuests;
     int phase;
     bool nextPhaseButton;
+    size_t bigParticles;
   };
-  for (const Case& c : {Case{0, true}, Case{1, false}}) {
-    SCOPED_TRACE("phase " + std::to_string(c.phase));
-    TapingWorld t({.currentPhase = c.phase});
+  // The last phase shows no next-phase button; a phase short of its quota is not finished.
+  const Case cases[] = {{{1, 1}, 0, true, 1}, {{1, 1}, 1, false, 1}, {{2, 1}, 0, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("phase " + std::to_string(c.phase) + " of quota " + std::to_string(c.phaseQuests[0]));
+    TapingWorld t({.phaseQuests = c.phaseQuests, .currentPhase = c.phase});
     t.ontoSpot(0);
     t.up();
     t.sounds();
@@ -304,12 +308,12 @@ TEST(TapingItem, TheLastSpotTapedReportsTheToolOnceAndSendsEveryToolHome) {
     EXPECT_EQ(t.state("Canvas/Marker"), "ItemDoneAnimation");
     EXPECT_EQ(t.state("Canvas/Row/Plaster"), "PlasterIdle");
     EXPECT_EQ(t.state("Canvas/Patient"), "CharacterIdle");
-    EXPECT_EQ(t.active("Canvas/Next"), c.nextPhaseButton) << "the last phase shows no next-phase button";
+    EXPECT_EQ(t.active("Canvas/Next"), c.nextPhaseButton);
     EXPECT_FALSE(t.active("Canvas/Hint"));
     EXPECT_TRUE(t.active("Canvas/Buttons"));
     EXPECT_FALSE(t.taping->readyForTapping);
     const auto sounds = t.sounds();
-    EXPECT_EQ(t.count(sounds, "BigParticle"), 1u);
+    EXPECT_EQ(t.count(sounds, "BigParticle"), c.bigParticles);
     EXPECT_EQ(t.count(sounds, "SmallParticle"), 1u);
     for (const char* path : {"Canvas/Row/Plaster", "Canvas/Row/Other", "Canvas/Outer"}) EXPECT_TRUE(t.dragEnabled(path)) << path;
     t.w.seconds(1.0, 0.02);
