@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "game/level/level_manager.h"
 #include "game/level/levels_file.h"
@@ -23,13 +22,6 @@ constexpr const char* kDressingToolName = "DressingItem";
 constexpr size_t kFirstOfLastTwo = 6;
 constexpr size_t kSecondOfLastTwo = 7;
 
-std::string decimal(long long value) {
-  char buffer[24];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  return std::string(buffer, end);
-}
-
 // Who is being set up, for the complaints.
 class Context {
  public:
@@ -44,18 +36,18 @@ class Context {
   kd::GameObject* toolAt(size_t j) const {
     const auto& indices = level.thisCharacterItemsIndices;
     if (j >= indices.size())
-      fail("itemsList has " + decimal(static_cast<long long>(indices.size())) + " entries, the layout needs entry " +
-           decimal(static_cast<long long>(j) + 1));
+      fail("itemsList has " + std::to_string(static_cast<long long>(indices.size())) + " entries, the layout needs entry " +
+           std::to_string(static_cast<long long>(j) + 1));
     const int index = indices[j];
     if (index < 0 || static_cast<size_t>(index) >= level.allItems.size())
-      fail("itemsList entry " + decimal(static_cast<long long>(j) + 1) + " is " + decimal(index) + ", outside allItems (" +
-           decimal(static_cast<long long>(level.allItems.size())) + " tools)");
+      fail("itemsList entry " + std::to_string(static_cast<long long>(j) + 1) + " is " + std::to_string(index) + ", outside allItems (" +
+           std::to_string(static_cast<long long>(level.allItems.size())) + " tools)");
     return level.allItems[static_cast<size_t>(index)].get();
   }
 
   kd::GameObject& sharedMarker(size_t k) const {
     if (k >= level.finishedItemsMarkers.size() || !level.finishedItemsMarkers[k])
-      fail("finishedItemsMarkers has no entry " + decimal(static_cast<long long>(k)));
+      fail("finishedItemsMarkers has no entry " + std::to_string(static_cast<long long>(k)));
     return *level.finishedItemsMarkers[k];
   }
 
@@ -69,7 +61,7 @@ class Context {
 
   const kd::Sprite& dressingSprite(int patient) const {
     if (patient < 0 || static_cast<size_t>(patient) >= level.dressingSprites.size())
-      fail("dressingSprites has no entry for patient " + decimal(patient));
+      fail("dressingSprites has no entry for patient " + std::to_string(patient));
     return level.dressingSprites[static_cast<size_t>(patient)];
   }
 
@@ -203,7 +195,7 @@ void LayOutPhases(LevelManager& level, const LevelDefinition& definition, int se
   for (int p = 0; p < level.numberOfPhases; ++p) {
     const auto phase = static_cast<size_t>(p);
     if (phase >= definition.itemsPerPhase.size() || phase >= definition.phaseItemCounts.size())
-      c.fail("itemsPerPhase has no entry for phase " + decimal(p + 1));
+      c.fail("itemsPerPhase has no entry for phase " + std::to_string(p + 1));
     const std::string& countText = definition.itemsPerPhase[phase];
     level.phaseQuests.push_back(definition.phaseItemCounts[phase]);
     level.phaseQuestsCompleted.push_back(0);
@@ -238,7 +230,7 @@ void CreatePatientFigure(LevelManager& level, const LevelDefinition& definition,
   const int s = selectedCharacterIndex;
   const auto patient = static_cast<size_t>(s);
   if (s < 0 || patient >= level.characters.size() || !level.characters[patient])
-    c.fail("characters has no patient template for patient " + decimal(s));
+    c.fail("characters has no patient template for patient " + std::to_string(s));
   if (!level.characterHolder) c.fail("characterHolder is not set");
   kd::GameObject& figureTemplate = *level.characters[patient];
   const kd::Vec3 scale = figureTemplate.localScale();
@@ -257,7 +249,7 @@ void CreatePatientFigure(LevelManager& level, const LevelDefinition& definition,
   level.characterAnimator = animator;
 
   if (!level.sewingWoundImageHolder) c.fail("sewingWoundImageHolder is not set");
-  if (patient >= level.sewingWoundColours.size()) c.fail("sewingWoundColours has no entry for patient " + decimal(s));
+  if (patient >= level.sewingWoundColours.size()) c.fail("sewingWoundColours has no entry for patient " + std::to_string(s));
   level.sewingWoundImageHolder->color = level.sewingWoundColours[patient];
 
   DressingItem& dressing = c.dressingTool();

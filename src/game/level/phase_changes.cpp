@@ -14,7 +14,6 @@
 // The phase index changes last, so a change that fails (a level list shorter than the positions it
 // needs) leaves the phase as it was. Showing the buttons again after a step back is up to the
 // phase animations.
-#include <charconv>
 #include <string>
 
 #include "game/ads/ads_manager.h"
@@ -32,27 +31,20 @@ constexpr double kActivatePhaseDelay = 0.1;
 constexpr double kSetItemMarkersWait = 0.7;
 constexpr size_t kResetMarkers = 3;
 
-std::string decimal(long long value) {
-  char buffer[24];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  return std::string(buffer, end);
-}
-
 [[noreturn]] void fail(const LevelManager& level, const std::string& what) {
   throw kd::ContentError(level.gameObject().path() + ": " + what);
 }
 
 kd::GameObject& marker(const LevelManager& level, size_t k) {
   if (k >= level.finishedItemsMarkers.size() || !level.finishedItemsMarkers[k])
-    fail(level, "finishedItemsMarkers has no entry " + decimal(static_cast<long long>(k)));
+    fail(level, "finishedItemsMarkers has no entry " + std::to_string(static_cast<long long>(k)));
   return *level.finishedItemsMarkers[k];
 }
 
 void resetMarkers(const LevelManager& level) {
   for (size_t k = 0; k < kResetMarkers; ++k) {
     kd::Animator* animator = marker(level, k).get<kd::Animator>();
-    if (!animator) fail(level, "finishedItemsMarkers entry " + decimal(static_cast<long long>(k)) + " has no Animator");
+    if (!animator) fail(level, "finishedItemsMarkers entry " + std::to_string(static_cast<long long>(k)) + " has no Animator");
     animator->play("ItemNotDone");
   }
 }
@@ -61,11 +53,11 @@ void resetMarkers(const LevelManager& level) {
 kd::GameObject* toolAt(const LevelManager& level, size_t j) {
   const auto& indices = level.thisCharacterItemsIndices;
   if (j >= indices.size())
-    fail(level, "the phase change needs list position " + decimal(static_cast<long long>(j)) + ", the level lists " +
-                    decimal(static_cast<long long>(indices.size())) + " tools");
+    fail(level, "the phase change needs list position " + std::to_string(static_cast<long long>(j)) + ", the level lists " +
+                    std::to_string(static_cast<long long>(indices.size())) + " tools");
   const int index = indices[j];
   if (index < 0 || static_cast<size_t>(index) >= level.allItems.size())
-    fail(level, "list position " + decimal(static_cast<long long>(j)) + " is " + decimal(index) + ", outside allItems");
+    fail(level, "list position " + std::to_string(static_cast<long long>(j)) + " is " + std::to_string(index) + ", outside allItems");
   return level.allItems[static_cast<size_t>(index)].get();
 }
 

@@ -114,10 +114,7 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
     Log::error(std::string("Can't make a renderer for the window: ") + SDL_GetError());
     return false;
   }
-  backend->start(engine_, clearColor_);
-  backend_ = std::move(backend);
-  background_ = false;
-  resized();
+  adopt(std::move(backend));
   return true;
 }
 
@@ -140,11 +137,15 @@ bool Renderer::openHeadless(int width, int height) {
     Log::error(std::string("Can't make the headless renderer: ") + SDL_GetError());
     return false;
   }
+  adopt(std::move(backend));
+  return true;
+}
+
+void Renderer::adopt(std::unique_ptr<RendererBackend> backend) {
   backend->start(engine_, clearColor_);
   backend_ = std::move(backend);
   background_ = false;
   resized();
-  return true;
 }
 
 void Renderer::resized() {

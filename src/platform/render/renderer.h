@@ -62,6 +62,8 @@ class Renderer {
   bool drawFrame();
   bool writeScreenshot(const std::filesystem::path& file);
   void setPaused(bool paused);
+  // Takes a freshly opened window or headless frame into use.
+  void adopt(std::unique_ptr<RendererBackend> backend);
   void resized();
 
   Engine& engine_;
