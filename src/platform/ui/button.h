@@ -63,7 +63,8 @@ class Button : public Component {
         .setting("pressedColor", &Button::pressedColor)
         .setting("disabledColor", &Button::disabledColor)
         .setting("pressedScale", &Button::pressedScale)
-        .setting("onClick", &Button::onClick);
+        .setting("onClick", &Button::onClick)
+        .state("squashing", &Button::squashing_);
   }
 
  private:
