@@ -34,7 +34,7 @@ void ClickItem::onPointerDown(const kd::PointerEvent&) {
   drag->isHoldingItem = false;
   drag->returningToStartPosition = true;
   // Refused (another popup is on its way): the tool stays as it was, ready for the next tap.
-  if (!menu->ShowPopUpMenu(*miniGamePanel)) return;
+  if (!menu->ShowPopUpMenu(miniGamePanel.get())) return;
   drag->setEnabled(false);
   if (auto* hold = get<HoldItemOverItem>()) hold->setEnabled(false);
   startSequence("WatchPanel", WatchPanel(miniGamePanel));

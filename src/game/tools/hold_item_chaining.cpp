@@ -90,7 +90,7 @@ kd::GameObject& HoldItemOverItem::popupFor(size_t index, bool logChoice) const {
 bool HoldItemOverItem::showThroughMenu(kd::GameObject& popup) {
   MenuManager* menu = levelOf(*this).menuManager.get();
   if (!menu) throw kd::ContentError(gameObject().path() + ": the level controller has no menuManager to show \"" + popup.name() + "\"");
-  if (!menu->ShowPopUpMenu(popup)) return false;
+  if (!menu->ShowPopUpMenu(&popup)) return false;
   startSequence("WatchOpenedPopup", WatchOpenedPopup(&popup));
   return true;
 }
