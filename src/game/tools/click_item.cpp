@@ -41,7 +41,7 @@ void ClickItem::onPointerDown(const kd::PointerEvent&) {
 }
 
 kd::Sequence ClickItem::WatchPanel(kd::Handle<kd::GameObject> panel) {
-  co_await kd::wait::until([this, panel] { return miniGameCompleted || !panel || !panel->activeInHierarchy(); });
+  while (!miniGameCompleted && panel && panel->activeInHierarchy()) co_await kd::wait::frame();
   if (miniGameCompleted) co_return;
   if (auto* drag = get<ItemDragScript>()) {
     drag->setEnabled(true);
