@@ -2,7 +2,7 @@
 
 #include "game/minigames/bone_part_script.h"
 #include "game/tools/item_drag_script.h"
-#include "game/tools/item_game.h"
+#include "game/minigames/item_game.h"
 #include "platform/animation/animator.h"
 #include "platform/log/log.h"
 
@@ -111,7 +111,7 @@ kd::Sequence BonePuzzleManager::CompletionSequence() {
   co_await kd::wait::seconds(0.2);
   if (treated_.valid()) {
     if (auto* game = get<ItemGame>())
-      game->GameFinished();
+      kd::guardedCall(game, "GameFinished", [game] { game->GameFinished(); });
     else
       kd::Log::error(describe() + ": the bone puzzle panel has no ItemGame to count the game");
     treated_.markDone();

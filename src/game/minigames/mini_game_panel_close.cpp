@@ -15,7 +15,7 @@ void MiniGamePanelClose::ClosePanel() {
   LevelManager* level = LevelManager::levelManager.get();
   MenuManager* menus = level ? level->menuManager.get() : nullptr;
   if (menus) {
-    menus->ClosePopUpMenu(closing);
+    menus->ClosePopUpMenu(&closing);
   } else {
     // Without a menu manager the panel still goes away: the child must never be shut in.
     kd::Log::error(describe() + ": no level menu manager to close the panel with; it is hidden directly");

@@ -5,7 +5,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
 #include "game/tools/drag_motion.h"
-#include "game/tools/item_game.h"
+#include "game/minigames/item_game.h"
 #include "game/tools/tool_targets.h"
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
@@ -168,7 +168,7 @@ void NeedleControls::playOnTool(const kd::Handle<kd::GameObject>& holder, const 
 kd::Sequence NeedleControls::CompletionSequence() {
   SoundManager::PlaySound("BigParticle");
   if (auto* game = get<ItemGame>())
-    game->GameFinished();
+    kd::guardedCall(game, "GameFinished", [game] { game->GameFinished(); });
   else
     kd::Log::error(describe() + ": the stitching panel has no ItemGame");
   HoldItemOverItem* tool = needleItem.get();

@@ -31,7 +31,7 @@ struct Puzzle : PanelWorld {
     steps(30);  // slid up and started
   }
   // The finger takes bone i where it lies, drags it over `to` in small steps and lets go.
-  void drag(int i, kd::Vec2 to) {
+  void dragBone(int i, kd::Vec2 to) {
     const kd::Vec2 from = screenOfObject(*bone(i));
     input().feedPointerDown(from);
     w.frame(0.02);
@@ -43,7 +43,7 @@ struct Puzzle : PanelWorld {
     input().feedPointerUp(to);
     w.frame(0.02);
   }
-  void dropOnGap(int i, int gapIndex) { drag(i, screenOfObject(*gap(gapIndex))); }
+  void dropOnGap(int i, int gapIndex) { dragBone(i, screenOfObject(*gap(gapIndex))); }
   BonePuzzleManager* manager = nullptr;
 };
 
@@ -66,7 +66,7 @@ TEST(BonePuzzle, ABoneDroppedOnItsGapClicksIn) {
 
   // A matched bone ignores the finger from then on.
   const kd::Vec3 inGap = t.bone(2)->localPosition();
-  t.drag(2, {100, 100});
+  t.dragBone(2, {100, 100});
   t.steps(20);
   EXPECT_EQ(t.bone(2)->localPosition(), inGap);
 }
@@ -81,7 +81,7 @@ TEST(BonePuzzle, ABoneDroppedElsewhereFloatsBackAndRests) {
     Puzzle t;
     t.openAndStart();
     const kd::Vec3 start = t.bone(1)->localPosition();
-    t.drag(1, c.gap ? t.screenOfObject(*t.gap(c.gap)) : kd::Vec2{600, 700});
+    t.dragBone(1, c.gap ? t.screenOfObject(*t.gap(c.gap)) : kd::Vec2{600, 700});
     EXPECT_FALSE(t.part(1)->boneMatched);
     EXPECT_EQ(BonePuzzleManager::points, 0);
     t.steps(60);
@@ -136,8 +136,7 @@ TEST(BonePuzzle, AllBonesInCompleteTheGameOnceThroughItsItemGame) {
   EXPECT_EQ(t.animatorAt("Canvas/Hint/Check/Icon")->currentStateName(), "CheckIconFinished");
 
   // Reopened, the solved puzzle stays solved and counts nothing more.
-  t.w.tap(t.screenOfPath("Canvas/Panel/CloseButton"));
-  t.steps(5);
+  t.tapClose();
   t.openAndStart();
   for (int i : {1, 2, 3}) EXPECT_EQ(t.bone(i)->localPosition(), t.gap(i)->localPosition());
   EXPECT_EQ(BonePuzzleManager::points, 3);
@@ -161,12 +160,12 @@ TEST(BonePuzzle, ClosedEarlyItKeepsItsMatchedBonesAndGivesTheToolRowBack) {
   t.openAndStart();
   t.dropOnGap(1, 1);
   // Bone 2 is let go on the card and the panel closed before it is home.
-  t.drag(2, {600, 700});
-  t.w.tap(t.screenOfPath("Canvas/Panel/CloseButton"));
-  t.steps(2);
+  t.dragBone(2, {600, 700});
+  t.tapClose();
   EXPECT_FALSE(t.panel->activeSelf());
   EXPECT_TRUE(t.find("Canvas/Buttons")->activeSelf());
   EXPECT_FALSE(t.find("Canvas/Hint")->activeSelf());
+  EXPECT_TRUE(t.drag->enabled()) << "the tool row moves again";
   EXPECT_EQ(t.hold->itemsDone, std::vector<bool>{false});
   EXPECT_EQ(t.level->phaseQuestsCompleted[0], 0);
 

@@ -75,8 +75,18 @@ struct PanelWorld : tool_test::ToolWorld {
     hold->activeSceneObject = hold->targetItems[static_cast<size_t>(k)];
     find("Canvas/Buttons")->setActive(false);
     find("Canvas/Hint")->setActive(true);
-    find("Canvas")->get<MenuManager>()->ShowPopUpMenu(*panel);
+    find("Canvas")->get<MenuManager>()->ShowPopUpMenu(panel);
+    drag->setEnabled(false);  // the tool row is locked while the panel is open
     w.frame(0.02);
+  }
+  // Closes the panel the way its close button does, and waits until it is gone (1.2 s).
+  void tapClose() {
+    w.tap(screenOfPath("Canvas/Panel/CloseButton"));
+    steps(65);
+  }
+  void closeQuietly() {
+    find("Canvas")->get<MenuManager>()->ClosePopUpMenu(panel);
+    steps(65);
   }
 
   kd::Camera& camera() { return w->service<kd::Camera>(); }

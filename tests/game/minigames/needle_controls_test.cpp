@@ -131,7 +131,7 @@ TEST(NeedleControls, ThreeRealStrokesSewTheWoundAndCountTheToolOnce) {
   EXPECT_TRUE(t.w.logged("Game finished!"));
 
   // The second wound finishes the tool: it counts itself, once (its ItemGame is not part of the phase).
-  t.find("Canvas")->get<MenuManager>()->ClosePopUpMenu(*t.panel);
+  t.closeQuietly();
   t.openAndStart(0);
   for (int n = 1; n <= 3; ++n) t.sew(n);
   t.steps(100);
@@ -157,7 +157,7 @@ TEST(NeedleControls, OpenedForAForeignSpotItLogsAndMarksNothing) {
   Stitching t;
   t.hold->activeSceneObject = t.find("Canvas/Rings/Ring0");
   t.find("Canvas/Buttons")->setActive(false);
-  t.find("Canvas")->get<MenuManager>()->ShowPopUpMenu(*t.panel);
+  t.find("Canvas")->get<MenuManager>()->ShowPopUpMenu(t.panel);
   t.steps(30);
   EXPECT_TRUE(t.w.logged("which is not one of the targets of Canvas/Tools/Item1"));
   for (int n = 1; n <= 3; ++n) t.sew(n);
@@ -183,8 +183,7 @@ TEST(NeedleControls, EachWoundHasItsOwnAngleAndTheThirdNone) {
     EXPECT_FLOAT_EQ(tilt->localRotation(), k == 2 ? 5.0f : a);
     EXPECT_FLOAT_EQ(t.controls->needle->localRotation(), k == 2 ? 7.0f : a + 180);
     EXPECT_EQ(t.controls->needle->position(), t.controls->needleStartPosition);
-    t.find("Canvas")->get<MenuManager>()->ClosePopUpMenu(*t.panel);
-    t.w.frame(0.02);
+    t.closeQuietly();
   }
 }
 
@@ -213,8 +212,7 @@ TEST(NeedleControls, ClosingEarlyGivesTheToolRowBackAndTheWoundStaysOpen) {
   t.openAndStart(0);
   t.sew(1);
   ASSERT_EQ(t.controls->threadsPatched, 1);
-  t.w.tap(t.screenOfPath("Canvas/Panel/CloseButton"));
-  t.steps(2);
+  t.tapClose();
   EXPECT_FALSE(t.panel->activeSelf());
   EXPECT_TRUE(t.find("Canvas/Buttons")->activeSelf());
   EXPECT_FALSE(t.find("Canvas/Hint")->activeSelf());
