@@ -6,6 +6,9 @@
 #include "game/ads/load_image.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
+#include "game/minigames/bone_puzzle_manager.h"
+#include "game/minigames/magic_potion_manager.h"
+#include "game/minigames/mouth_bacteria_item_game_manager.h"
 #include "game/state/global_variables.h"
 #include "platform/core/class_state_resets.h"
 
@@ -18,6 +21,9 @@ const bool registered = kd::ClassStateResets::add([] {
   AdsManager::ResetForTests();
   AdEmpty::ResetClassState();
   LoadImage::ResetClassState();
+  BonePuzzleManager::ResetForTests();
+  MagicPotionManager::ResetForTests();
+  MouthBacteriaItemGameManager::ResetForTests();
 });
 
 }  // namespace
