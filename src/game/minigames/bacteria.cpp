@@ -39,12 +39,19 @@ void Bacteria::onColliderPress() {
   if (visible) BacteriaClicked();
 }
 
+void Bacteria::Squashed() {
+  alreadySquashed = true;
+  showLit(true);
+  // A squashed germ takes no more presses: the lens under it can be taken again.
+  if (auto* trigger = get<kd::Collider2D>()) trigger->setEnabled(false);
+}
+
 void Bacteria::BacteriaClicked() {
   MouthBacteriaItemGameManager* game = MouthBacteriaItemGameManager::gameManager.get();
   if (alreadySquashed || !game || MouthBacteriaItemGameManager::points >= game->pointsForLevelComplete) return;
   alreadySquashed = true;
   MouthBacteriaItemGameManager::points += 1;
-  showLit(true);
+  Squashed();
   if (kd::GameObject* holder = gameObject().parent()) {
     if (auto* animator = holder->get<kd::Animator>()) {
       animator->setSpeed(1);

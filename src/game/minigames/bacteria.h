@@ -13,6 +13,8 @@ class Bacteria : public kd::Component {
   bool visible = false;
 
   void BacteriaClicked();
+  // Shows and keeps the germ squashed (also for the game's final squash).
+  void Squashed();
 
   static void declareFields(kd::FieldList<Bacteria>& f) {
     f.state("alreadySquashed", &Bacteria::alreadySquashed).state("visible", &Bacteria::visible);

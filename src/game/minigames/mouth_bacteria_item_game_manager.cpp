@@ -82,7 +82,13 @@ void MouthBacteriaItemGameManager::onEnabled() {
     StartGame();
     return;
   }
-  // Shown again after the win: every germ squashed, the close button decorated.
+  startSequence("ShowFinished", ShowFinished());
+}
+
+kd::Sequence MouthBacteriaItemGameManager::ShowFinished() {
+  // Shown again after the win: every germ squashed, the close button decorated. A frame later,
+  // once the germs' own animators have come back with the panel.
+  co_await kd::wait::frame();
   squashAll(true);
   if (closeButtonFinishedAnimationHolder && completed_) closeButtonFinishedAnimationHolder->setActive(true);
 }
@@ -146,7 +152,7 @@ void MouthBacteriaItemGameManager::squashAll(bool atEnd) {
     animator->setSpeed(1);
     if (kd::GameObject* body = holder->child(0)) holder->setLocalPosition(body->localPosition());
     animator->play("MouthBacteriaSquashed", 0, atEnd ? 1.0f : 0.0f);
-    if (Bacteria* body = bodyOf(*germ)) body->alreadySquashed = true;
+    if (Bacteria* body = bodyOf(*germ)) body->Squashed();
   }
 }
 

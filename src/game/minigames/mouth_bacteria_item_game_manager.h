@@ -53,6 +53,7 @@ class MouthBacteriaItemGameManager : public kd::Component {
  private:
   kd::Sequence StartSequence();
   kd::Sequence CompletionSequence();
+  kd::Sequence ShowFinished();
   void squashAll(bool atEnd);
 
   bool contentOk_ = true;
