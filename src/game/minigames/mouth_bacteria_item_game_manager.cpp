@@ -122,6 +122,8 @@ void MouthBacteriaItemGameManager::CreateOneBacteria() {
   const kd::GameObject& templ = *bacterias[static_cast<size_t>(random.range(0, static_cast<int>(bacterias.size())))];
   kd::GameObject* germ = engine().clone(templ, rootObjectsForBacterias.get());
   germ->setTag(kBacteriaTag);
+  // Each germ has a name of its own, so the child's taps can be followed germ by germ.
+  germ->setName("Bacteria" + std::to_string(++created_));
   germ->setLocalScale({1, 1, 1});
   germ->setAnchoredPosition(spot);
   germ->setActive(true);

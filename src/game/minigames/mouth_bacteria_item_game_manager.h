@@ -58,4 +58,5 @@ class MouthBacteriaItemGameManager : public kd::Component {
 
   bool contentOk_ = true;
   bool completed_ = false;
+  int created_ = 0;
 };
