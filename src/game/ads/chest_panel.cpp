@@ -6,10 +6,14 @@
 #include "platform/host/host_service.h"
 #include "platform/log/log.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_actions.h"
 
 namespace ZELK::AdModule {
 
 KD_REGISTER_COMPONENT(ChestPanel, "ChestPanel");
+
+// A close button beside the open button: a child who does not want the chest can always leave.
+static const bool kChestPanelActions = kd::UiActions::add<ChestPanel>("ClosePanel", &ChestPanel::ClosePanel);
 
 namespace {
 
@@ -105,6 +109,7 @@ void ChestPanel::onPhysicsStep() {
 
   if (f >= kOpenAt && !chestIsOpen) {
     chestIsOpen = true;
+    if (chestAnim && chestAnim->hasState("ChestOpen")) chestAnim->play("ChestOpen");
     if (videoRewardAction) videoRewardAction();
     startSequence("ShowTip", ShowTip());
   }
