@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/clock/culture.h"
+#include "platform/clock/date_time.h"
 #include "platform/core/component_registry.h"
 
 namespace kd::app {
@@ -193,8 +195,15 @@ void expectCommand(Words& w, ScriptCommand& c) {
     c.kind = CommandKind::ExpectSound;
     c.name = w.need("a sound name");
     w.end();
-  } else if (what == "hostcall") {
-    c.kind = CommandKind::ExpectHostCall;
+  } else if (what == "timescale") {
+    c.kind = CommandKind::ExpectTimeScale;
+    std::string v = w.need("a time scale");
+    auto n = number(v);
+    if (!n || *n < 0) throw BadLine("bad time scale \"" + v + "\": expected a number, 0 or more");
+    c.seconds = *n;
+    w.end();
+  } else if (what == "hostcall" || what == "nohostcall") {
+    c.kind = what == "hostcall" ? CommandKind::ExpectHostCall : CommandKind::ExpectNoHostCall;
     c.method = w.need("a host method");
     std::string arg = w.rest();
     if (!arg.empty()) c.argument = arg;
@@ -271,6 +280,21 @@ ScriptCommand parseLine(std::string_view text, int line) {
     if (a != "reward" && a != "fail") throw BadLine("expected reward or fail, found \"" + a + "\"");
     c.flag = a == "reward";
     w.end();
+  } else if (word == "restart") {
+    c.kind = CommandKind::Restart;
+    while (auto option = w.next()) {
+      std::string value = w.need(("a value after " + *option).c_str());
+      if (*option == "--now") {
+        if (!parseIsoMinute(value)) throw BadLine("bad --now \"" + value + "\": expected YYYY-MM-DDTHH:MM");
+        c.now = value;
+      } else if (*option == "--culture") {
+        auto culture = Culture::byName(value);
+        if (!culture) throw BadLine("unknown culture \"" + value + "\"");
+        c.culture = culture->name();
+      } else {
+        throw BadLine("unknown restart option \"" + *option + "\" (known: --now, --culture)");
+      }
+    }
   } else if (word == "expect") {
     expectCommand(w, c);
   } else if (word == "dump") {
@@ -300,6 +324,8 @@ bool ScriptCommand::isCheck() const {
     case CommandKind::ExpectField:
     case CommandKind::ExpectSound:
     case CommandKind::ExpectHostCall:
+    case CommandKind::ExpectNoHostCall:
+    case CommandKind::ExpectTimeScale:
     case CommandKind::ExpectPixel: return true;
     default: return false;
   }

@@ -8,11 +8,13 @@
 //   down PATH | down X Y       move PATH|X Y [SECONDS]     up          tap PATH | tap X Y
 //   key back                   pause    resume    quit
 //   host OBJECT METHOD [ARG]   answer reward|fail
+//   restart [--now YYYY-MM-DDTHH:MM] [--culture NAME]
 //   expect scene NAME          expect active PATH yes|no
 //   expect log TEXT            expect nolog TEXT
 //   expect setting KEY VALUE   expect nosetting KEY
 //   expect field PATH TYPE FIELD VALUE
 //   expect sound NAME          expect hostcall METHOD [ARG]
+//   expect nohostcall METHOD [ARG]                 expect timescale VALUE
 //   expect pixel X Y #rrggbb [TOLERANCE]
 //   dump PATH                  screenshot FILE
 //
@@ -31,9 +33,9 @@
 namespace kd::app {
 
 enum class CommandKind {
-  Scene, Frames, Wait, Down, Move, Up, Tap, Key, Pause, Resume, Quit, Host, Answer,
+  Scene, Frames, Wait, Down, Move, Up, Tap, Key, Pause, Resume, Quit, Host, Answer, Restart,
   ExpectScene, ExpectActive, ExpectLog, ExpectNoLog, ExpectSetting, ExpectNoSetting, ExpectField,
-  ExpectSound, ExpectHostCall, ExpectPixel, Dump, Screenshot,
+  ExpectSound, ExpectHostCall, ExpectNoHostCall, ExpectTimeScale, ExpectPixel, Dump, Screenshot,
 };
 
 // Where the pointer goes: an object's centre on screen, or a screen pixel (origin bottom left).
@@ -55,9 +57,11 @@ struct ScriptCommand {
   std::string type;         // expect field
   std::string field;        // expect field
   std::string value;        // expect log/nolog (text), expect setting, expect field
-  std::optional<std::string> argument;  // host, expect hostcall
+  std::optional<std::string> argument;  // host, expect hostcall, expect nohostcall
   int count = 0;            // frames
-  double seconds = 0;       // wait, move
+  double seconds = 0;       // wait, move; expect timescale (the value)
+  std::string now;          // restart: the new --now (empty: keep it)
+  std::string culture;      // restart: the new --culture (empty: keep it)
   bool flag = false;        // expect active (yes), answer (reward)
   std::array<int, 3> rgb{}; // expect pixel
   int tolerance = 8;        // expect pixel, per channel

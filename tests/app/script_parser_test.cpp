@@ -92,6 +92,19 @@ TEST(ScriptParser, ReadsTheOtherCommands) {
   EXPECT_EQ(one("expect pixel 10 20 #ff8000 0").tolerance, 0);
   EXPECT_TRUE(pixel.isCheck());
   EXPECT_FALSE(one("tap 1 2").isCheck());
+  ScriptCommand restart = one("restart --culture de-DE --now 2026-01-06T09:30");
+  EXPECT_EQ(restart.kind, CommandKind::Restart);
+  EXPECT_EQ(restart.now, "2026-01-06T09:30");
+  EXPECT_EQ(restart.culture, "de-DE");
+  ScriptCommand plainRestart = one("restart");
+  EXPECT_TRUE(plainRestart.now.empty() && plainRestart.culture.empty()) << "left out: kept as they were";
+  ScriptCommand scale = one("expect timescale 0");
+  EXPECT_TRUE(scale.isCheck());
+  EXPECT_DOUBLE_EQ(scale.seconds, 0);
+  ScriptCommand none = one("expect nohostcall ADShowNative");
+  EXPECT_EQ(none.kind, CommandKind::ExpectNoHostCall);
+  EXPECT_EQ(none.method, "ADShowNative");
+  EXPECT_FALSE(none.argument);
 }
 
 TEST(ScriptParser, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
@@ -134,6 +147,13 @@ TEST(ScriptParser, RejectsBadLinesWithTheirLineNumbers) {
       {"expect pixel 1 2 green", "bad colour \"green\""},
       {"expect pixel 1 2 #12345g", "bad colour \"#12345g\""},
       {"expect pixel 1 2 #123456 300", "bad tolerance \"300\""},
+      {"restart --now tomorrow", "bad --now \"tomorrow\""},
+      {"restart --now", "missing a value after --now"},
+      {"restart --culture xx-YY", "unknown culture \"xx-YY\""},
+      {"restart --seed 3", "unknown restart option \"--seed\""},
+      {"expect timescale slow", "bad time scale \"slow\""},
+      {"expect timescale -1", "bad time scale \"-1\""},
+      {"expect timescale 1 2", "unexpected \"2\" at the end"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -174,5 +174,32 @@ TEST(HostService, StartsAsARecordingHostWithoutAnActivity) {
   EXPECT_EQ(host->adPanel(), nullptr);
 }
 
+TEST(HostBridge, AVoidCallReportsWhetherItReachedTheHost) {
+  TestWorld w;
+  struct Case {
+    const char* what;
+    std::unique_ptr<HostBridge> bridge;
+    bool delivered;
+  };
+  auto simulated = [&](SimulatedHostMode mode) {
+    SimulatedHost::Config config;
+    config.mode = mode;
+    config.showAdPanel = false;
+    return std::make_unique<SimulatedHost>(w.engine(), config);
+  };
+  Case cases[] = {
+      {"reward", simulated(SimulatedHostMode::Reward), true},
+      {"fail", simulated(SimulatedHostMode::Fail), true},
+      {"manual", simulated(SimulatedHostMode::Manual), true},
+      {"none", simulated(SimulatedHostMode::None), false},
+      {"no bridge at all", std::make_unique<NullHostBridge>(), false},
+      {"a failing bridge", std::make_unique<BrokenHost>(), false},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(c.bridge->callVoid("ADShowReward", "Reward"), c.delivered) << c.what;
+    EXPECT_EQ(c.bridge->callVoid("ADShowBanner"), c.delivered) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kd::test

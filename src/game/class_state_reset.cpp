@@ -1,0 +1,19 @@
+// Every class-level field of the game goes back to its value at process start here, in one
+// place: the engine runs this whenever it starts again (a script's restart, a test's new world),
+// so a second start sees the settings store and nothing left from the first.
+#include "game/ads/ads_manager.h"
+#include "game/audio/sound_manager.h"
+#include "game/level/level_manager.h"
+#include "game/state/global_variables.h"
+#include "platform/core/class_state_resets.h"
+
+namespace {
+
+const bool registered = kd::ClassStateResets::add([] {
+  GlobalVariables::ResetForTests();
+  SoundManager::ResetForTests();
+  LevelManager::ResetForTests();
+  AdsManager::ResetForTests();
+});
+
+}  // namespace
