@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/menus/menu_manager.h"
 #include "game/menus/share.h"
 #include "platform/log/log.h"
 #include "platform/resources/persistent_data.h"
@@ -94,17 +95,18 @@ kd::Sequence DialogSavePictureManager::ShowFailureLater() {
 
 void DialogSavePictureManager::WaitAndShowFailure() { Report(kNotSaved, "Galery folder could not be found."); }
 
-// The message popup of the scene's menu manager ("Canvas").
+// The message popup of the scene's menu manager ("Canvas"): its texts are set even when another
+// popup is showing and the report cannot come up.
 void DialogSavePictureManager::Report(const std::string& title, const std::string& message) {
-  kd::GameObject* canvas = engine().findByName("Canvas");
-  kd::GameObject* popup = canvas ? canvas->find("PopUps/PopUpMessage") : nullptr;
-  if (!popup) {
-    kd::Log::warning("DialogSavePictureManager: no message popup for \"" + title + "\"");
+  MenuManager* menus = MenuManager::Find();
+  if (!menus) {
+    kd::Log::warning("DialogSavePictureManager: no menu manager for \"" + title + "\"");
     return;
   }
-  if (auto* t = popup->find("AnimationHolder/Body/HeaderHolder/TextHeader")) t->get<kd::Text>()->text = title;
-  if (auto* t = popup->find("AnimationHolder/Body/ContentHolder/TextBG/TextMessage")) t->get<kd::Text>()->text = message;
-  ShowPopUp(*popup);
+  menus->ShowPopUpMessageTitleText(title);
+  menus->ShowPopUpMessageCustomMessageText(message);
 }
 
-void DialogSavePictureManager::ShowPopUp(kd::GameObject& popup) { popup.setActive(true); }
+void DialogSavePictureManager::ShowPopUp(kd::GameObject& popup) {
+  if (MenuManager* menus = MenuManager::Find()) menus->ShowPopUpMenu(&popup);
+}

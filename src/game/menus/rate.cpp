@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "game/menus/menu_manager.h"
 #include "platform/animation/animator.h"
 #include "platform/log/log.h"
 #include "platform/storage/settings_store.h"
@@ -112,4 +113,9 @@ void Rate::ResetForTests() {
   alreadyRated = 0;
 }
 
-void Rate::HideRateMenu(kd::GameObject& menu) { menu.setActive(false); }
+void Rate::HideRateMenu(kd::GameObject& menu) {
+  if (MenuManager* menus = MenuManager::Find())
+    menus->ClosePopUpMenu(&menu);
+  else
+    kd::Log::warning("Rate: no menu manager on \"Canvas\" to close " + menu.path());
+}

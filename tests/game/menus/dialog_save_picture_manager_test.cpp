@@ -14,11 +14,11 @@ using kd::test::TestWorld;
 namespace fs = std::filesystem;
 
 constexpr const char* kScene = R"({"objects":[
-  {"name":"Canvas","children":[{"name":"PopUps","children":[
-    {"name":"PopUpMessage","active":false,"children":[{"name":"AnimationHolder","children":[{"name":"Body","children":[
+  {"name":"Canvas","components":[{"type":"Canvas"},{"type":"MenuManager"}],"children":[{"name":"PopUps","children":[
+    {"name":"PopUpMessage","active":false,"components":[{"type":"Animator","controller":"Popup.json"},{"type":"Menu"}],"children":[{"name":"AnimationHolder","children":[{"name":"Body","children":[
        {"name":"HeaderHolder","children":[{"name":"TextHeader","components":[{"type":"Text"}]}]},
        {"name":"ContentHolder","children":[{"name":"TextBG","children":[{"name":"TextMessage","components":[{"type":"Text"}]}]}]}]}]}]},
-    {"name":"PopUpDialogSavePicture","active":false,"children":[{"name":"AnimationHolder","children":[{"name":"Body","children":[
+    {"name":"PopUpDialogSavePicture","active":false,"components":[{"type":"Animator","controller":"Popup.json"},{"type":"Menu"}],"children":[{"name":"AnimationHolder","children":[{"name":"Body","children":[
        {"name":"HeaderHolder","children":[{"name":"TextHeader","components":[{"type":"Text"}]}]},
        {"name":"ContentHolder","children":[{"name":"TextBG","children":[{"name":"PictureMask","children":[
           {"name":"RawImage","components":[{"type":"RawImage"}]}]}]}]}]}]}]}]}]},
@@ -66,6 +66,7 @@ TEST_F(SavePictureTest, WithoutAGalleryThePngLandsInTheDataFolderAndTheFailureSh
   w.seconds(0.2);
   EXPECT_EQ(title(), "PICTURE NOT SAVED");
   EXPECT_EQ(message(), "Galery folder could not be found.");
+  EXPECT_TRUE(w->find("Canvas/PopUps/PopUpMessage")->activeSelf());
 
   manager->SavePicture(picture(), "Pictures", "Patient0");
   EXPECT_TRUE(fs::exists(file)) << "an older picture of that name is replaced";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "game/menus/menu_manager.h"
 #include "platform/storage/settings_store.h"
 #include "support/test_world.h"
 
@@ -19,11 +20,13 @@ std::string promptJson() {
     stars += (n > 1 ? "," : "") + std::string(R"({"name":"StarBG)") + d + R"(","children":[{"name":"Star)" + d +
              R"(","active":false,"components":[{"type":"Image"}]}]})";
   }
-  return R"({"name":"PopUps","children":[{"name":"PopUpRate","components":[{"type":"Rate",
+  return R"({"objects":[{"name":"Canvas","components":[{"type":"Canvas"},{"type":"MenuManager"}],"children":[
+      {"name":"PopUps","children":[{"name":"PopUpRate","active":false,"components":[
+      {"type":"Animator","controller":"Popup.json"},{"type":"Menu"},{"type":"Rate",
       "rateUrlAndroid":"https://play.example.com/store/apps/details?id=com.example.kiddoc"}],
       "children":[{"name":"AnimationHolder","children":[{"name":"Body","children":[{"name":"ContentHolder",
       "children":[{"name":"StarsHolder","children":[)" +
-         stars + "]}]}]}]}]}]}";
+         stars + "]}]}]}]}]}]}]}]}";
 }
 
 class RateTest : public ::testing::Test {
@@ -33,6 +36,8 @@ class RateTest : public ::testing::Test {
     world = std::make_unique<TestWorld>();
     world->load(promptJson());
     world->frame();
+    MenuManager::Find()->ShowPopUpMenu((*world)->findByName("PopUpRate", true));
+    world->seconds(1.3);
     rate = (*world)->findByName("PopUpRate")->get<Rate>();
   }
   void TearDown() override { Rate::ResetForTests(); }
@@ -44,7 +49,8 @@ class RateTest : public ::testing::Test {
     }
     return lit;
   }
-  bool promptOpen() { return (*world)->findByName("PopUpRate", true)->activeSelf(); }
+  bool promptOpen() { return (*world)->findByName("PopUpRate", true)->get<Menu>()->IsOpen(); }
+  bool promptActive() { return (*world)->findByName("PopUpRate", true)->activeSelf(); }
   // What a killed process leaves behind: the settings file as it is on disk now.
   int storedOnDisk(const char* key) {
     std::ifstream in((*world)->settings().filePath());
@@ -79,8 +85,10 @@ TEST_F(RateTest, StarsLightThePromptClosesAndTheAnswerSurvivesAKill) {
     EXPECT_TRUE(promptOpen());
     world->seconds(0.1);
     EXPECT_EQ(promptOpen(), !c.closes);
-    world->seconds(1.0);
+    world->seconds(0.6);
     EXPECT_FALSE(rate->isSequenceRunning("Rating"));
+    world->seconds(0.7);
+    EXPECT_EQ(promptActive(), !c.closes) << "closed 1.2 s after the close began";
   }
 }
 
@@ -94,8 +102,9 @@ TEST_F(RateTest, DecliningClosesThePromptForGood) {
   rate->NoThanks();
   EXPECT_EQ(storedOnDisk("alreadyRated"), 1);
   EXPECT_EQ(litStars(), 0);
-  world->seconds(1.3);
   EXPECT_FALSE(promptOpen());
+  world->seconds(1.3);
+  EXPECT_FALSE(promptActive());
 }
 
 TEST_F(RateTest, DisableRateSwitchesItsObjectOff) {
