@@ -4,6 +4,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
+#include "game/menus/rate.h"
 #include "game/state/global_variables.h"
 #include "platform/core/class_state_resets.h"
 
@@ -14,6 +15,7 @@ const bool registered = kd::ClassStateResets::add([] {
   SoundManager::ResetForTests();
   LevelManager::ResetForTests();
   AdsManager::ResetForTests();
+  Rate::ResetForTests();
 });
 
 }  // namespace

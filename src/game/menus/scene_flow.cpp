@@ -60,6 +60,9 @@ void MenuManager::onCreated() {
 
 kd::Sequence MenuManager::ArriveBehindCurtain() {
   SetCurtainBlocking(true);
+  // The curtain's animator starts over when its object is enabled, after this one was created;
+  // one frame later (still before the first picture) it takes the departure.
+  co_await kd::wait::frame();
   PlayCurtain("LoadingDeparting");
   co_await kd::wait::seconds(kArrivalWait);
   // While a patient's unlock is shown, the patient selection lets touches through afterwards.
