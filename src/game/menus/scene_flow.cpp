@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/ads/ads_manager.h"
+#include "game/menus/ad_calls.h"
 #include "game/audio/sound_manager.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/rate.h"
@@ -209,8 +210,12 @@ void MenuManager::PlayButtonPressed() {
   SetCurtainBlocking(true);
   engine().scenes().loadScene("CharacterSelect");
   startSequence("ReleaseCurtainIfLoadFailed", ReleaseCurtainIfLoadFailed(false));
+  menu_ads::ShowNative(true);
 }
 
-void MenuManager::ToggleSound() { SoundManager::ToggleSound(); }
+void MenuManager::ToggleSound() {
+  SoundManager::ToggleSound();
+  menu_ads::ShowNative(true);
+}
 
 void MenuManager::PlayButtonClickSound() { SoundManager::PlaySound("ButtonClick"); }
