@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "game/ads/ad_empty.h"
 #include "game/ads/ad_module_manager.h"
-#include "platform/host/host_service.h"
 #include "platform/log/log.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_actions.h"
@@ -24,10 +24,20 @@ constexpr float kVideoAt = 0.25f;
 constexpr float kOpenAt = 0.99f;
 
 // The ad bridge's side of a chest video.
-bool bridgeAdTag() { return false; }
-void registerVideoEnd(ChestPanel&) {}
-void unregisterVideoEnd(ChestPanel&) {}
-void requestChestVideo() { kd::engine().service<kd::HostService>().bridge().callVoid("ADShowReward", "宝箱激励"); }
+bool bridgeAdTag() { return AdEmpty::Instance && AdEmpty::Instance->AdTag; }
+void registerVideoEnd(ChestPanel& panel) {
+  if (!AdEmpty::Instance) return;
+  kd::Handle<ChestPanel> self(&panel);
+  AdEmpty::Instance->RewardVideoEndCallback.Add(panel, [self] {
+    if (auto* p = self.get()) p->SetFillAmountTarget();
+  });
+}
+void unregisterVideoEnd(ChestPanel& panel) {
+  if (AdEmpty::Instance) AdEmpty::Instance->RewardVideoEndCallback.RemoveAll(panel);
+}
+void requestChestVideo() {
+  if (AdEmpty::Instance) AdEmpty::Instance->ADShowReward("宝箱激励");
+}
 
 }  // namespace
 

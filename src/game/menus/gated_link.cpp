@@ -1,7 +1,7 @@
 #include "game/menus/gated_link.h"
 
+#include "game/ads/ad_empty.h"
 #include "game/menus/parental_gate.h"
-#include "platform/host/host_service.h"
 #include "platform/log/log.h"
 #include "platform/ui/button.h"
 
@@ -12,9 +12,8 @@ bool GatedLink::KnownDestination(const std::string& destination) {
 }
 
 void GatedLink::Leave(const std::string& destination) {
-  auto& host = kd::engine().service<kd::HostService>().bridge();
-  if (destination == "MoreGames") host.callVoid("MoreExciting");
-  if (destination == "PrivacyPolicy") host.callVoid("YinSiZhengCe");
+  if (destination == "MoreGames") AdEmpty::ADShowMoreExciting_Static();
+  if (destination == "PrivacyPolicy") AdEmpty::YinSiZhengCe_Static();
 }
 
 void GatedLink::onCreated() {

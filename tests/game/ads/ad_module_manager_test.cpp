@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ads/ad_empty.h"
 #include "platform/camera/camera.h"
 #include "platform/host/host_messages.h"
 #include "platform/host/host_service.h"
@@ -51,6 +52,11 @@ class ChestTest : public ::testing::Test {
     world.load(managerJson(rules));
     world.frame();
     return AdModuleManager::Instance();
+  }
+  // The ad bridge, asking the host for its videos.
+  static void bridge(TestWorld& world) {
+    world.load(R"({"name":"AdEmpty","components":[{"type":"AdEmpty","AdTag":true}]})");
+    world.frame();
   }
   static bool shown(AdModuleManager* m, const char* name) { return m->gameObject().find(name)->activeSelf(); }
   static size_t chestVideos(kd::SimulatedHost* h) {
@@ -202,13 +208,14 @@ TEST_F(ChestTest, TappingDecaysOncePausedAndTheSpeedFollowsTheFill) {
   EXPECT_EQ(panel->chestAnim->speed(), 1.0f);
 }
 
-TEST_F(ChestTest, ElevenQuickTapsAskForTheVideoOnceAndItsEndOpensTheChest) {
+TEST_F(ChestTest, ElevenQuickTapsAskForTheVideoOnceAndEvenAFailedVideoOpensTheChest) {
   TestWorld world;
   auto* h = host(world);
+  bridge(world);
   auto* m = make(world, "");
   m->ShowChestPanel();
   ChestPanel* panel = m->currentChestPanel.get();
-  panel->adTag = true;
+  ASSERT_TRUE(panel->adTag) << "taken from the bridge when the panel shows";
   tap(world, panel, 11, 0.04);
   world.seconds(0.3, 0.02);
   EXPECT_EQ(chestVideos(h), 1u);
@@ -217,19 +224,21 @@ TEST_F(ChestTest, ElevenQuickTapsAskForTheVideoOnceAndItsEndOpensTheChest) {
   EXPECT_NEAR(panel->fillAmountTarget, 0.325f, 1e-3) << "taps before the video ends still count";
   EXPECT_EQ(chestVideos(h), 1u);
   EXPECT_FALSE(panel->chestIsOpen);
-  panel->SetFillAmountTarget();  // the video's end, whatever its outcome
+  ASSERT_TRUE(h->answer(false));
   world.seconds(1.0, 0.02);
   EXPECT_TRUE(panel->chestIsOpen);
+  world.seconds(0.6, 0.02);
+  EXPECT_TRUE(panel->TipRewardPanel->activeSelf());
 }
 
 TEST_F(ChestTest, WithAdsDisabledTheVideoIsNotAskedForAndThatIsLogged) {
   TestWorld world;
   auto* h = host(world);
+  bridge(world);
   auto* m = make(world, "");
   m->SetEnableAD("false");
   m->ShowChestPanel();
   ChestPanel* panel = m->currentChestPanel.get();
-  panel->adTag = true;
   world.clearLog();
   tap(world, panel, 12, 0.04);
   EXPECT_EQ(chestVideos(h), 0u);
