@@ -49,13 +49,18 @@ void setSprite(kd::GameObject* object, const kd::Sprite& sprite) {
 
 }  // namespace
 
-void MenuManager::onCreated() {
-  if (SoundManager::soundOn == 0 && soundButton) {
-    if (SoundManager* sounds = SoundManager::Instance()) {
-      setSprite(soundButton.get(), sounds->musicOffImageHolder);
-      setSprite(soundButton->child(0), sounds->musicOffSprite);
-    }
+// With sound off the sound button shows the "off" pictures from the start. Checked again at
+// start: a sound manager made with the same scene reads the stored switch only at its start.
+void MenuManager::ShowSoundOffPictures() {
+  if (SoundManager::soundOn != 0 || !soundButton) return;
+  if (SoundManager* sounds = SoundManager::Instance()) {
+    setSprite(soundButton.get(), sounds->musicOffImageHolder);
+    setSprite(soundButton->child(0), sounds->musicOffSprite);
   }
+}
+
+void MenuManager::onCreated() {
+  ShowSoundOffPictures();
   if (loadingHolder && GlobalVariables::playLoadingDepart) startSequence("ArriveBehindCurtain", ArriveBehindCurtain());
 }
 
@@ -71,6 +76,7 @@ kd::Sequence MenuManager::ArriveBehindCurtain() {
 }
 
 void MenuManager::onStart() {
+  ShowSoundOffPictures();
   const bool mainScene = engine().scenes().activeSceneName() == "MainScene";
   if (mainScene) {
     crossPromotionInterstitial = gameObject().find("PopUps/PopUpInterstitial");
