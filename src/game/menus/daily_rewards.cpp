@@ -16,7 +16,8 @@ KD_REGISTER_COMPONENT(DailyRewards, "DailyRewards");
 static const bool kDailyRewardActions = kd::UiActions::add<DailyRewards>("TakeReward", &DailyRewards::TakeReward) &&
                                         kd::UiActions::add<DailyRewards>("Collect", &DailyRewards::Collect) &&
                                         kd::UiActions::add<DailyRewards>("TakeSixthReward", &DailyRewards::TakeSixthReward) &&
-                                        kd::UiActions::add<DailyRewards>("HideAfterSixtDay", &DailyRewards::HideAfterSixtDay);
+                                        kd::UiActions::add<DailyRewards>("HideAfterSixtDay", &DailyRewards::HideAfterSixtDay) &&
+                                        kd::UiActions::add<DailyRewards>("CollectButtonPressed", &DailyRewards::CollectButtonPressed);
 
 std::array<int, 7> DailyRewards::DailyRewardAmount = {0, 100, 200, 300, 400, 500, 1000};
 int DailyRewards::LevelReward = 0;
@@ -139,6 +140,15 @@ void DailyRewards::Collect() {
 void DailyRewards::TakeSixthReward() { rewardCompleted = true; }
 
 void DailyRewards::HideAfterSixtDay() { PlayOnPopup("DailyRewardDeparting"); }
+
+void DailyRewards::CollectButtonPressed() {
+  if (LevelReward < kLastDay) {
+    Collect();
+    return;
+  }
+  TakeSixthReward();
+  HideAfterSixtDay();
+}
 
 kd::Sequence DailyRewards::CountCoins(int amount) {
   int current = moneyText ? readCounter(moneyText->text) : 0;

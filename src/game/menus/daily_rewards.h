@@ -37,6 +37,9 @@ class DailyRewards : public kd::Component {
   void Collect();
   void TakeSixthReward();
   void HideAfterSixtDay();
+  // The popup's collect button: counts the coins of days 1 to 5; day 6, which counts none,
+  // closes the popup at once so the button always leads on.
+  void CollectButtonPressed();
 
   // The coin count: from the counter's value up by `amount` in ten steps, then "VremeQuit" and the close.
   kd::Sequence CountCoins(int amount);

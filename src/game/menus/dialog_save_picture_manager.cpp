@@ -68,6 +68,7 @@ void DialogSavePictureManager::SavePicture(const kd::PixelImage& texture, const 
     const fs::path file = folder / (pictureName + ".png");
     data.createFolder(folder);
     data.writeFile(file, kd::PngCodec::encode(texture));
+    kd::Log::info("NAIL picture written to " + file.generic_string());
 
     const std::string gallery = Share::ReturnGalleryFolder();
     if (!gallery.empty()) {

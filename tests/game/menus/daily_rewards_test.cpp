@@ -183,6 +183,23 @@ TEST_F(DailyRewardsTest, CollectOnDaySixCountsNothingAndHideAfterSixtDayCloses) 
   EXPECT_TRUE(animator(world, "DailyReward")->isInState("DailyRewardDeparting"));
 }
 
+TEST_F(DailyRewardsTest, TheCollectButtonCountsOnDayFiveAndClosesDaySix) {
+  TestWorld world;
+  auto* rewards = open(world, at(2026, 3, 15), "2026-03-14T09:00:00", 4);
+  rewards->CollectButtonPressed();
+  world.seconds(1.0, 0.01);
+  EXPECT_EQ(counter(world), "500");
+  EXPECT_TRUE(animator(world, "DailyReward")->isInState("DailyRewardDeparting"));
+
+  DailyRewards::ResetForTests();
+  TestWorld sixth;
+  auto* last = open(sixth, at(2026, 3, 15), "2026-03-14T09:00:00", 5);
+  last->CollectButtonPressed();
+  EXPECT_TRUE(last->rewardCompleted);
+  EXPECT_TRUE(animator(sixth, "DailyReward")->isInState("DailyRewardDeparting"));
+  EXPECT_EQ(counter(sixth), "0");
+}
+
 TEST_F(DailyRewardsTest, TheBootCompanionRecordsTheVisitOnPauseAndQuit) {
   TestWorld world;
   world->fixedClock()->set(at(2026, 3, 14, 7));
