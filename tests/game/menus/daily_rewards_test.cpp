@@ -187,9 +187,9 @@ TEST_F(DailyRewardsTest, TheCollectButtonCountsOnDayFiveAndClosesDaySix) {
   TestWorld world;
   auto* rewards = open(world, at(2026, 3, 15), "2026-03-14T09:00:00", 4);
   rewards->CollectButtonPressed();
-  world.seconds(1.0, 0.01);
+  world.seconds(2.0, 0.01);
   EXPECT_EQ(counter(world), "500");
-  EXPECT_TRUE(animator(world, "DailyReward")->isInState("DailyRewardDeparting"));
+  EXPECT_FALSE(world->findByName("DailyReward", true)->activeSelf()) << "the departure switches the popup off";
 
   DailyRewards::ResetForTests();
   TestWorld sixth;
