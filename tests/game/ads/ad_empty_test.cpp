@@ -298,5 +298,22 @@ TEST_F(AdBridgeTest, ASecondBridgeDestroysItselfAndTheLogGoesOffAtStart) {
   EXPECT_EQ(AdEmpty::Instance.get(), bridge) << "the guard builds no second bridge";
 }
 
+TEST(AdEmptyContent, ABridgeWithoutDialogsSaysSoAndStopsNothing) {
+  TestWorld w;
+  w.load(R"({"name":"AdEmpty","components":[{"type":"AdEmpty","AdTag":true}]})");
+  AdEmpty* bridge = AdEmpty::Instance.get();
+  ASSERT_NE(bridge, nullptr);
+  auto* asker = w.object("Asker")->addComponent<RewardAsker>();
+  w.clearLog();
+  bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
+  EXPECT_TRUE(w.logged("AdEmpty: no dialog \"AdEmpty/CustomCanvas/Panel/RewardDialog\""));
+  EXPECT_FALSE(bridge->onReward.isSet());
+  EXPECT_EQ(w->time().timeScale, 1);
+  bridge->Btn_Yes();  // a button of a missing dialog still ends with the clock running
+  EXPECT_EQ(w->time().timeScale, 1) << "no host: answered as failed";
+  bridge->ShowLoopDialog();
+  EXPECT_TRUE(w.logged("AdEmpty: no dialog \"AdEmpty/CustomCanvas/Panel/LoopDialog\""));
+}
+
 }  // namespace
 }  // namespace ads_test
