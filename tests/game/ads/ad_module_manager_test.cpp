@@ -153,6 +153,22 @@ TEST_F(ChestTest, HideMessagesReadPlainSecondsAndHideAtOnceOtherwise) {
   EXPECT_EQ(AdModuleManager::ParseHideSeconds("inf"), std::nullopt);
 }
 
+TEST_F(ChestTest, AGermanDeviceReadsTheHostsSecondsTheSameWay) {
+  TestWorld::Options options;
+  options.culture = "de-DE";
+  for (const char* para : {"2.5", "2,5"}) {
+    SCOPED_TRACE(para);
+    TestWorld world(options);
+    auto* m = make(world, "");
+    m->ShowChestPanel();
+    m->HideChestPanel(para);
+    world.seconds(2.4);
+    EXPECT_EQ(shown(m, "ChestPanel_V"), std::string(para) == "2.5");
+    world.seconds(0.2);
+    EXPECT_FALSE(shown(m, "ChestPanel_V"));
+  }
+}
+
 TEST_F(ChestTest, HideWithoutAPanelDoesNothing) {
   TestWorld world;
   auto* m = make(world, "");
