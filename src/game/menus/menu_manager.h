@@ -68,8 +68,11 @@ class MenuManager : public kd::Component {
   void NextPatientPressed();
   void PlayButtonPressed();
 
+  // The sound button: flips the sound switch (its picture follows).
   void ToggleSound();
   void PlayButtonClickSound();
+  // With sound off the sound button shows the "off" pictures.
+  void ShowSoundOffPictures();
   void RateButtonClicked() {}
 
   // The loading curtain: keeps touches away from the scene (or lets them through again).

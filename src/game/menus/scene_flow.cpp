@@ -50,13 +50,16 @@ void setSprite(kd::GameObject* object, const kd::Sprite& sprite) {
 }  // namespace
 
 void MenuManager::onCreated() {
-  if (SoundManager::soundOn == 0 && soundButton) {
-    if (SoundManager* sounds = SoundManager::Instance()) {
-      setSprite(soundButton.get(), sounds->musicOffImageHolder);
-      setSprite(soundButton->child(0), sounds->musicOffSprite);
-    }
-  }
+  ShowSoundOffPictures();
   if (loadingHolder && GlobalVariables::playLoadingDepart) startSequence("ArriveBehindCurtain", ArriveBehindCurtain());
+}
+
+void MenuManager::ShowSoundOffPictures() {
+  if (SoundManager::soundOn != 0 || !soundButton) return;
+  SoundManager* sounds = SoundManager::Instance();
+  if (!sounds) return;
+  if (!sounds->musicOffImageHolder.empty()) setSprite(soundButton.get(), sounds->musicOffImageHolder);
+  setSprite(soundButton->child(0), sounds->musicOffSprite);
 }
 
 kd::Sequence MenuManager::ArriveBehindCurtain() {
@@ -71,6 +74,8 @@ kd::Sequence MenuManager::ArriveBehindCurtain() {
 }
 
 void MenuManager::onStart() {
+  // A sound manager made with this scene reads the stored switch only at its own start.
+  ShowSoundOffPictures();
   const bool mainScene = engine().scenes().activeSceneName() == "MainScene";
   if (mainScene) {
     crossPromotionInterstitial = gameObject().find("PopUps/PopUpInterstitial");
