@@ -49,19 +49,17 @@ void setSprite(kd::GameObject* object, const kd::Sprite& sprite) {
 
 }  // namespace
 
-// With sound off the sound button shows the "off" pictures from the start. Checked again at
-// start: a sound manager made with the same scene reads the stored switch only at its start.
-void MenuManager::ShowSoundOffPictures() {
-  if (SoundManager::soundOn != 0 || !soundButton) return;
-  if (SoundManager* sounds = SoundManager::Instance()) {
-    setSprite(soundButton.get(), sounds->musicOffImageHolder);
-    setSprite(soundButton->child(0), sounds->musicOffSprite);
-  }
-}
-
 void MenuManager::onCreated() {
   ShowSoundOffPictures();
   if (loadingHolder && GlobalVariables::playLoadingDepart) startSequence("ArriveBehindCurtain", ArriveBehindCurtain());
+}
+
+void MenuManager::ShowSoundOffPictures() {
+  if (SoundManager::soundOn != 0 || !soundButton) return;
+  SoundManager* sounds = SoundManager::Instance();
+  if (!sounds) return;
+  if (!sounds->musicOffImageHolder.empty()) setSprite(soundButton.get(), sounds->musicOffImageHolder);
+  setSprite(soundButton->child(0), sounds->musicOffSprite);
 }
 
 kd::Sequence MenuManager::ArriveBehindCurtain() {
@@ -76,6 +74,7 @@ kd::Sequence MenuManager::ArriveBehindCurtain() {
 }
 
 void MenuManager::onStart() {
+  // A sound manager made with this scene reads the stored switch only at its own start.
   ShowSoundOffPictures();
   const bool mainScene = engine().scenes().activeSceneName() == "MainScene";
   if (mainScene) {
