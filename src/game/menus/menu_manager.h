@@ -68,8 +68,11 @@ class MenuManager : public kd::Component {
   void NextPatientPressed();
   void PlayButtonPressed();
 
+  // The sound button: flips the sound switch (its picture follows).
   void ToggleSound();
   void PlayButtonClickSound();
+  // With sound off the sound button shows the "off" pictures.
+  void ShowSoundOffPictures();
   void RateButtonClicked() {}
 
   // The loading curtain: keeps touches away from the scene (or lets them through again).
@@ -90,8 +93,6 @@ class MenuManager : public kd::Component {
   // failed, and the curtain opens again (if it was closed) and lets touches through.
   kd::Sequence ReleaseCurtainIfLoadFailed(bool curtainClosed);
   void CheckRating();
-  // With sound off the sound button shows the "off" pictures.
-  void showSoundOffPictures();
   void BackKey();
   bool BackKeyMayClose(const kd::GameObject& popup) const;
   void SetMessageText(const char* path, const std::string& text);
