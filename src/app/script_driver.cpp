@@ -125,7 +125,9 @@ void ScriptDriver::execute(const ScriptCommand& c) {
   switch (c.kind) {
     case CommandKind::Scene: {
       size_t mark = Log::size();
-      engine_->scenes().loadScene(resolveSceneFile(c.name).string());
+      // At once, between frames: the scene that was running gets no further frame, so nothing it
+      // starts (the first scene loads the splash) can replace the scene asked for.
+      engine_->scenes().loadNow(resolveSceneFile(c.name).string());
       frame();
       for (size_t i = mark; i < Log::size(); ++i)
         if (const LogEntry* e = Log::at(i); e && e->text.rfind("Can't load scene", 0) == 0) {

@@ -6,6 +6,7 @@
 #include "game/ads/load_image.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
+#include "game/menus/rate.h"
 #include "game/state/global_variables.h"
 #include "platform/core/class_state_resets.h"
 
@@ -18,6 +19,7 @@ const bool registered = kd::ClassStateResets::add([] {
   AdsManager::ResetForTests();
   AdEmpty::ResetClassState();
   LoadImage::ResetClassState();
+  Rate::ResetForTests();
 });
 
 }  // namespace

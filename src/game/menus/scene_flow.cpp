@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/ads/ads_manager.h"
+#include "game/menus/ad_calls.h"
 #include "game/audio/sound_manager.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/rate.h"
@@ -60,6 +61,9 @@ void MenuManager::onCreated() {
 
 kd::Sequence MenuManager::ArriveBehindCurtain() {
   SetCurtainBlocking(true);
+  // The curtain's animator starts over when its object is enabled, after this one was created;
+  // one frame later (still before the first picture) it takes the departure.
+  co_await kd::wait::frame();
   PlayCurtain("LoadingDeparting");
   co_await kd::wait::seconds(kArrivalWait);
   // While a patient's unlock is shown, the patient selection lets touches through afterwards.
@@ -206,8 +210,12 @@ void MenuManager::PlayButtonPressed() {
   SetCurtainBlocking(true);
   engine().scenes().loadScene("CharacterSelect");
   startSequence("ReleaseCurtainIfLoadFailed", ReleaseCurtainIfLoadFailed(false));
+  menu_ads::ShowNative(true);
 }
 
-void MenuManager::ToggleSound() { SoundManager::ToggleSound(); }
+void MenuManager::ToggleSound() {
+  SoundManager::ToggleSound();
+  menu_ads::ShowNative(true);
+}
 
 void MenuManager::PlayButtonClickSound() { SoundManager::PlaySound("ButtonClick"); }
