@@ -84,6 +84,7 @@ class MenuManager : public kd::Component {
   void onFrame() override;
 
  private:
+  void showSoundOffPictures();
   kd::Sequence OpeningWait(unsigned generation);
   kd::Sequence ArriveBehindCurtain();
   // Watches a requested scene change: when this scene is still here a frame later, the change

@@ -49,13 +49,16 @@ void setSprite(kd::GameObject* object, const kd::Sprite& sprite) {
 
 }  // namespace
 
-void MenuManager::onCreated() {
-  if (SoundManager::soundOn == 0 && soundButton) {
-    if (SoundManager* sounds = SoundManager::Instance()) {
-      setSprite(soundButton.get(), sounds->musicOffImageHolder);
-      setSprite(soundButton->child(0), sounds->musicOffSprite);
-    }
+void MenuManager::showSoundOffPictures() {
+  if (SoundManager::soundOn != 0 || !soundButton) return;
+  if (SoundManager* sounds = SoundManager::Instance()) {
+    if (!sounds->musicOffImageHolder.empty()) setSprite(soundButton.get(), sounds->musicOffImageHolder);
+    setSprite(soundButton->child(0), sounds->musicOffSprite);
   }
+}
+
+void MenuManager::onCreated() {
+  showSoundOffPictures();
   if (loadingHolder && GlobalVariables::playLoadingDepart) startSequence("ArriveBehindCurtain", ArriveBehindCurtain());
 }
 
@@ -71,6 +74,8 @@ kd::Sequence MenuManager::ArriveBehindCurtain() {
 }
 
 void MenuManager::onStart() {
+  // A sound manager made with the same scene reads the stored switch only at its start.
+  showSoundOffPictures();
   const bool mainScene = engine().scenes().activeSceneName() == "MainScene";
   if (mainScene) {
     crossPromotionInterstitial = gameObject().find("PopUps/PopUpInterstitial");
