@@ -2,6 +2,9 @@
 // buttons unlocked by a video.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../tools/tool_scene.h"
 #include "game/ads/ad_button.h"
 #include "game/ads/ad_empty.h"
@@ -148,6 +151,10 @@ TEST(PopupItem, ALockedEntryIsUnlockedByAWatchedVideoAndStaysUnlockedAfterAResta
     EXPECT_FALSE(c.plasterShown("Locked"));
     EXPECT_EQ(c.level->phaseQuestsCompleted[0], 1) << "the unlocked choice is applied at once";
     EXPECT_TRUE(GlobalVariables::IsItemUnlocked(2));
+    // Written to disk at once, not only at the next pause or quit.
+    std::ifstream file(w.dataDir() / "settings.json");
+    const std::string onDisk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(onDisk.find(GlobalVariables::UnlockMarker(2)), std::string::npos) << onDisk;
   }
   // The unlock was on disk before the restart.
   w.restart();
