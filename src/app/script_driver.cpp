@@ -196,7 +196,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
         failCommand(c, "this run can't start the program again");
         break;
       }
-      Engine* fresh = options_.restart(c.now, c.culture);
+      Engine* fresh = options_.restart(c);
       if (!fresh) {
         failCommand(c, "the program did not start again");
         result_.quit = true;

@@ -9,6 +9,7 @@
 #include "platform/clock/culture.h"
 #include "platform/clock/date_time.h"
 #include "platform/core/component_registry.h"
+#include "platform/host/simulated_host.h"
 
 namespace kd::app {
 namespace {
@@ -287,12 +288,15 @@ ScriptCommand parseLine(std::string_view text, int line) {
       if (*option == "--now") {
         if (!parseIsoMinute(value)) throw BadLine("bad --now \"" + value + "\": expected YYYY-MM-DDTHH:MM");
         c.now = value;
+      } else if (*option == "--host") {
+        if (!simulatedHostModeByName(value)) throw BadLine("bad --host \"" + value + "\": expected reward, fail, none or manual");
+        c.host = value;
       } else if (*option == "--culture") {
         auto culture = Culture::byName(value);
         if (!culture) throw BadLine("unknown culture \"" + value + "\"");
         c.culture = culture->name();
       } else {
-        throw BadLine("unknown restart option \"" + *option + "\" (known: --now, --culture)");
+        throw BadLine("unknown restart option \"" + *option + "\" (known: --now, --culture, --host)");
       }
     }
   } else if (word == "expect") {

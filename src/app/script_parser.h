@@ -8,7 +8,7 @@
 //   down PATH | down X Y       move PATH|X Y [SECONDS]     up          tap PATH | tap X Y
 //   key back                   pause    resume    quit
 //   host OBJECT METHOD [ARG]   answer reward|fail
-//   restart [--now YYYY-MM-DDTHH:MM] [--culture NAME]
+//   restart [--now YYYY-MM-DDTHH:MM] [--culture NAME] [--host reward|fail|none|manual]
 //   expect scene NAME          expect active PATH yes|no
 //   expect log TEXT            expect nolog TEXT
 //   expect setting KEY VALUE   expect nosetting KEY
@@ -62,6 +62,7 @@ struct ScriptCommand {
   double seconds = 0;       // wait, move; expect timescale (the value)
   std::string now;          // restart: the new --now (empty: keep it)
   std::string culture;      // restart: the new --culture (empty: keep it)
+  std::string host;         // restart: the new --host (empty: keep it)
   bool flag = false;        // expect active (yes), answer (reward)
   std::array<int, 3> rgb{}; // expect pixel
   int tolerance = 8;        // expect pixel, per channel

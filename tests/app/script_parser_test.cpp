@@ -92,7 +92,8 @@ TEST(ScriptParser, ReadsTheOtherCommands) {
   EXPECT_EQ(one("expect pixel 10 20 #ff8000 0").tolerance, 0);
   EXPECT_TRUE(pixel.isCheck());
   EXPECT_FALSE(one("tap 1 2").isCheck());
-  ScriptCommand restart = one("restart --culture de-DE --now 2026-01-06T09:30");
+  ScriptCommand restart = one("restart --culture de-DE --now 2026-01-06T09:30 --host manual");
+  EXPECT_EQ(restart.host, "manual");
   EXPECT_EQ(restart.kind, CommandKind::Restart);
   EXPECT_EQ(restart.now, "2026-01-06T09:30");
   EXPECT_EQ(restart.culture, "de-DE");
@@ -151,6 +152,7 @@ TEST(ScriptParser, RejectsBadLinesWithTheirLineNumbers) {
       {"restart --now", "missing a value after --now"},
       {"restart --culture xx-YY", "unknown culture \"xx-YY\""},
       {"restart --seed 3", "unknown restart option \"--seed\""},
+      {"restart --host maybe", "bad --host \"maybe\""},
       {"expect timescale slow", "bad time scale \"slow\""},
       {"expect timescale -1", "bad time scale \"-1\""},
       {"expect timescale 1 2", "unexpected \"2\" at the end"},

@@ -115,10 +115,9 @@ kd::GameObject* AdEmpty::m_Canvas() {
   return engine().findWithTag(kCanvasName);
 }
 
-void AdEmpty::showDialog(kd::GameObject* dialog, const char* which) {
+void AdEmpty::showDialog(kd::GameObject* dialog, const char* path) {
   if (!dialog) {
-    kd::Log::error(std::string("AdEmpty: no ") + which + " under \"" + kObjectName + "/" +
-                   (which == std::string("reward dialog") ? kRewardDialogPath : kLoopDialogPath) + "\"");
+    kd::Log::error(std::string("AdEmpty: no dialog \"") + kObjectName + "/" + path + "\"");
     return;
   }
   dialog->setActive(true);
@@ -221,13 +220,12 @@ void AdEmpty::ShowRewardPanel(const std::string& dialog, RewardAction action) {
     ADShowReward(kRewardLabel);
     return;
   }
-  kd::Text* text = DialogText();
   kd::GameObject* panel = RewardDialog();
   if (!panel) {
-    showDialog(panel, "reward dialog");
+    showDialog(panel, kRewardDialogPath);  // says what is missing; nothing was stopped yet
     return;
   }
-  if (text) text->text = dialog;
+  if (kd::Text* text = DialogText()) text->text = dialog;
   else kd::Log::error("AdEmpty: the reward dialog has no text \"Text_Dialog\"");
   panel->setActive(true);
   onReward = std::move(action);
@@ -237,7 +235,7 @@ void AdEmpty::ShowRewardPanel(const std::string& dialog) {
   // Every phrase the dialog may carry pays the same: nothing beyond the video.
   onReward = RewardAction::Unowned([] {});
   if (kd::Text* text = DialogText()) text->text = dialog;
-  showDialog(RewardDialog(), "reward dialog");
+  showDialog(RewardDialog(), kRewardDialogPath);
   ADShowReward(kRewardLabel);
 }
 
@@ -263,7 +261,7 @@ void AdEmpty::ReceiveRewardFromAndroid(const std::string& rewardIndex) {
 void AdEmpty::ShowLoopDialog() {
   if (engine().scenes().activeSceneIndex() == 0) return;
   ADShowNative(true);
-  showDialog(LoopDialog(), "loop dialog");
+  showDialog(LoopDialog(), kLoopDialogPath);
 }
 
 void AdEmpty::Btn_No() { hideDialog(RewardDialog()); }

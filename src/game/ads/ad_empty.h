@@ -119,7 +119,7 @@ class AdEmpty : public kd::Component {
                            void (AdEmpty::*yes)());
   void wireButton(kd::GameObject& dialog, const char* button, void (AdEmpty::*handler)());
   void setTimeScale(float scale);
-  void showDialog(kd::GameObject* dialog, const char* which);
+  void showDialog(kd::GameObject* dialog, const char* path);
   void hideDialog(kd::GameObject* dialog);
   kd::Sequence LoadingSequence(kd::Handle<kd::GameObject> panel);
 
