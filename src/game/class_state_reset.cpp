@@ -17,9 +17,9 @@ const bool registered = kd::ClassStateResets::add([] {
   SoundManager::ResetForTests();
   LevelManager::ResetForTests();
   AdsManager::ResetForTests();
+  Rate::ResetForTests();
   AdEmpty::ResetClassState();
   LoadImage::ResetClassState();
-  Rate::ResetForTests();
 });
 
 }  // namespace

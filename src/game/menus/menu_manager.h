@@ -68,8 +68,11 @@ class MenuManager : public kd::Component {
   void NextPatientPressed();
   void PlayButtonPressed();
 
+  // The sound button: flips the sound switch (its picture follows).
   void ToggleSound();
   void PlayButtonClickSound();
+  // With sound off the sound button shows the "off" pictures.
+  void ShowSoundOffPictures();
   void RateButtonClicked() {}
 
   // The loading curtain: keeps touches away from the scene (or lets them through again).
@@ -84,7 +87,6 @@ class MenuManager : public kd::Component {
   void onFrame() override;
 
  private:
-  void showSoundOffPictures();
   kd::Sequence OpeningWait(unsigned generation);
   kd::Sequence ArriveBehindCurtain();
   // Watches a requested scene change: when this scene is still here a frame later, the change

@@ -49,17 +49,17 @@ void setSprite(kd::GameObject* object, const kd::Sprite& sprite) {
 
 }  // namespace
 
-void MenuManager::showSoundOffPictures() {
-  if (SoundManager::soundOn != 0 || !soundButton) return;
-  if (SoundManager* sounds = SoundManager::Instance()) {
-    if (!sounds->musicOffImageHolder.empty()) setSprite(soundButton.get(), sounds->musicOffImageHolder);
-    setSprite(soundButton->child(0), sounds->musicOffSprite);
-  }
+void MenuManager::onCreated() {
+  ShowSoundOffPictures();
+  if (loadingHolder && GlobalVariables::playLoadingDepart) startSequence("ArriveBehindCurtain", ArriveBehindCurtain());
 }
 
-void MenuManager::onCreated() {
-  showSoundOffPictures();
-  if (loadingHolder && GlobalVariables::playLoadingDepart) startSequence("ArriveBehindCurtain", ArriveBehindCurtain());
+void MenuManager::ShowSoundOffPictures() {
+  if (SoundManager::soundOn != 0 || !soundButton) return;
+  SoundManager* sounds = SoundManager::Instance();
+  if (!sounds) return;
+  if (!sounds->musicOffImageHolder.empty()) setSprite(soundButton.get(), sounds->musicOffImageHolder);
+  setSprite(soundButton->child(0), sounds->musicOffSprite);
 }
 
 kd::Sequence MenuManager::ArriveBehindCurtain() {
@@ -74,8 +74,8 @@ kd::Sequence MenuManager::ArriveBehindCurtain() {
 }
 
 void MenuManager::onStart() {
-  // A sound manager made with the same scene reads the stored switch only at its start.
-  showSoundOffPictures();
+  // A sound manager made with this scene reads the stored switch only at its own start.
+  ShowSoundOffPictures();
   const bool mainScene = engine().scenes().activeSceneName() == "MainScene";
   if (mainScene) {
     crossPromotionInterstitial = gameObject().find("PopUps/PopUpInterstitial");
