@@ -80,7 +80,8 @@ void LoadImage::onStart() {
 
 kd::Sequence LoadImage::LoadTexture(kd::Handle<kd::Graphic> image, std::string imageName) {
   auto request = kd::ImageRequests::get(engine(), FileAddress(imageName));
-  co_await kd::wait::until([request] { return request->isDone(); });
+  auto done = [request] { return request->isDone(); };  // a named condition (see sequence.h)
+  co_await kd::wait::until(done);
   if (!request->error().empty()) {
     kd::Log::error(request->error());
     co_return;
@@ -90,7 +91,8 @@ kd::Sequence LoadImage::LoadTexture(kd::Handle<kd::Graphic> image, std::string i
 
 kd::Sequence LoadImage::LoadTexture(std::string imageName) {
   auto request = kd::ImageRequests::get(engine(), FileAddress(imageName));
-  co_await kd::wait::until([request] { return request->isDone(); });
+  auto done = [request] { return request->isDone(); };  // a named condition (see sequence.h)
+  co_await kd::wait::until(done);
   if (!request->error().empty()) {
     kd::Log::error(request->error());
     co_return;
