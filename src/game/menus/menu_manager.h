@@ -95,5 +95,9 @@ class MenuManager : public kd::Component {
   void SetMessageText(const char* path, const std::string& text);
   kd::GameObject* MessagePopup();
 
+  // With sound off the sound button shows the "off" pictures. Checked at creation and again at
+  // start: a sound manager made with the same scene reads the stored switch only at its start.
+  void showSoundOffPictures();
+
   unsigned popupGeneration_ = 0;  // counts shown popups, so an old opening wait is ignored
 };

@@ -48,13 +48,16 @@ void setSprite(kd::GameObject* object, const kd::Sprite& sprite) {
 
 }  // namespace
 
+void MenuManager::showSoundOffPictures() {
+  if (SoundManager::soundOn != 0 || !soundButton) return;
+  SoundManager* sounds = SoundManager::Instance();
+  if (!sounds) return;
+  if (!sounds->musicOffImageHolder.empty()) setSprite(soundButton.get(), sounds->musicOffImageHolder);
+  setSprite(soundButton->child(0), sounds->musicOffSprite);
+}
+
 void MenuManager::onCreated() {
-  if (SoundManager::soundOn == 0 && soundButton) {
-    if (SoundManager* sounds = SoundManager::Instance()) {
-      setSprite(soundButton.get(), sounds->musicOffImageHolder);
-      setSprite(soundButton->child(0), sounds->musicOffSprite);
-    }
-  }
+  showSoundOffPictures();
   if (loadingHolder && GlobalVariables::playLoadingDepart) startSequence("ArriveBehindCurtain", ArriveBehindCurtain());
 }
 
@@ -67,6 +70,7 @@ kd::Sequence MenuManager::ArriveBehindCurtain() {
 }
 
 void MenuManager::onStart() {
+  showSoundOffPictures();
   const bool mainScene = engine().scenes().activeSceneName() == "MainScene";
   if (mainScene) {
     crossPromotionInterstitial = gameObject().find("PopUps/PopUpInterstitial");
