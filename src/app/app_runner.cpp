@@ -123,11 +123,12 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     driverOptions.saveScreenshot = screenshot;
     size_t soundMark = 0;
     driverOptions.takeStartedSounds = [&] { return engine->service<AudioSystem>().takeStartedSince(soundMark); };
-    driverOptions.restart = [&](const std::string& now, const std::string& culture) -> Engine* {
+    driverOptions.restart = [&](const ScriptCommand& restart) -> Engine* {
       finish(*engine);
       engine.reset();
-      if (!now.empty()) current.now = now;
-      if (!culture.empty()) current.culture = culture;
+      if (!restart.now.empty()) current.now = restart.now;
+      if (!restart.culture.empty()) current.culture = restart.culture;
+      if (auto host = simulatedHostModeByName(restart.host)) current.host = *host;
       soundMark = 0;
       Log::setEnabled(true);  // a new process starts with the log on
       engine = std::make_unique<Engine>(engineConfigFor(current));

@@ -11,7 +11,7 @@
 //   key back, pause, resume, quit   fed like the platform does, then one frame (quit ends the run)
 //   host OBJECT METHOD [ARG]   delivers a host message at once
 //   answer reward|fail         answers the oldest pending rewarded video of the simulated host
-//   restart [--now T] [--culture C]   ends this run of the program (its quit notices, the
+//   restart [--now T] [--culture C] [--host M]   ends this run of the program (its quit notices, the
 //                     settings written) and starts it again on the same data folder and first
 //                     scene, as a new process: class-level state is fresh, the simulated host new
 //                     (its calls start empty). Options left out keep their values; no frame runs
@@ -45,9 +45,9 @@ struct ScriptDriverOptions {
   // Clip names (file names or stems) of the sounds started since the previous call; empty when
   // sounds are not tracked.
   std::function<std::vector<std::string>()> takeStartedSounds;
-  // Ends the running engine and starts the program again with a new --now and --culture (empty:
-  // as before); the new engine, or nullptr when it could not start. Empty: no restarts.
-  std::function<Engine*(const std::string& now, const std::string& culture)> restart;
+  // Ends the running engine and starts the program again with a new --now, --culture and --host
+  // (empty: as before); the new engine, or nullptr when it could not start. Empty: no restarts.
+  std::function<Engine*(const ScriptCommand& restart)> restart;
 };
 
 struct ScriptResult {

@@ -1,9 +1,12 @@
 // Every class-level field of the game goes back to its value at process start here, in one
 // place: the engine runs this whenever it starts again (a script's restart, a test's new world),
 // so a second start sees the settings store and nothing left from the first.
+#include "game/ads/ad_empty.h"
 #include "game/ads/ads_manager.h"
+#include "game/ads/load_image.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
+#include "game/menus/rate.h"
 #include "game/state/global_variables.h"
 #include "platform/core/class_state_resets.h"
 
@@ -14,6 +17,9 @@ const bool registered = kd::ClassStateResets::add([] {
   SoundManager::ResetForTests();
   LevelManager::ResetForTests();
   AdsManager::ResetForTests();
+  Rate::ResetForTests();
+  AdEmpty::ResetClassState();
+  LoadImage::ResetClassState();
 });
 
 }  // namespace

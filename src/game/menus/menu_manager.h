@@ -68,8 +68,11 @@ class MenuManager : public kd::Component {
   void NextPatientPressed();
   void PlayButtonPressed();
 
+  // The sound button: flips the sound switch (its picture follows).
   void ToggleSound();
   void PlayButtonClickSound();
+  // With sound off the sound button shows the "off" pictures.
+  void ShowSoundOffPictures();
   void RateButtonClicked() {}
 
   // The loading curtain: keeps touches away from the scene (or lets them through again).
@@ -94,10 +97,6 @@ class MenuManager : public kd::Component {
   bool BackKeyMayClose(const kd::GameObject& popup) const;
   void SetMessageText(const char* path, const std::string& text);
   kd::GameObject* MessagePopup();
-
-  // With sound off the sound button shows the "off" pictures. Checked at creation and again at
-  // start: a sound manager made with the same scene reads the stored switch only at its start.
-  void showSoundOffPictures();
 
   unsigned popupGeneration_ = 0;  // counts shown popups, so an old opening wait is ignored
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/ads/ads_manager.h"
+#include "game/menus/ad_calls.h"
 #include "game/audio/sound_manager.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/rate.h"
@@ -48,7 +49,12 @@ void setSprite(kd::GameObject* object, const kd::Sprite& sprite) {
 
 }  // namespace
 
-void MenuManager::showSoundOffPictures() {
+void MenuManager::onCreated() {
+  ShowSoundOffPictures();
+  if (loadingHolder && GlobalVariables::playLoadingDepart) startSequence("ArriveBehindCurtain", ArriveBehindCurtain());
+}
+
+void MenuManager::ShowSoundOffPictures() {
   if (SoundManager::soundOn != 0 || !soundButton) return;
   SoundManager* sounds = SoundManager::Instance();
   if (!sounds) return;
@@ -56,13 +62,11 @@ void MenuManager::showSoundOffPictures() {
   setSprite(soundButton->child(0), sounds->musicOffSprite);
 }
 
-void MenuManager::onCreated() {
-  showSoundOffPictures();
-  if (loadingHolder && GlobalVariables::playLoadingDepart) startSequence("ArriveBehindCurtain", ArriveBehindCurtain());
-}
-
 kd::Sequence MenuManager::ArriveBehindCurtain() {
   SetCurtainBlocking(true);
+  // The curtain's animator starts over when its object is enabled, after this one was created;
+  // one frame later (still before the first picture) it takes the departure.
+  co_await kd::wait::frame();
   PlayCurtain("LoadingDeparting");
   co_await kd::wait::seconds(kArrivalWait);
   // While a patient's unlock is shown, the patient selection lets touches through afterwards.
@@ -70,7 +74,8 @@ kd::Sequence MenuManager::ArriveBehindCurtain() {
 }
 
 void MenuManager::onStart() {
-  showSoundOffPictures();
+  // A sound manager made with this scene reads the stored switch only at its own start.
+  ShowSoundOffPictures();
   const bool mainScene = engine().scenes().activeSceneName() == "MainScene";
   if (mainScene) {
     crossPromotionInterstitial = gameObject().find("PopUps/PopUpInterstitial");
@@ -210,8 +215,12 @@ void MenuManager::PlayButtonPressed() {
   SetCurtainBlocking(true);
   engine().scenes().loadScene("CharacterSelect");
   startSequence("ReleaseCurtainIfLoadFailed", ReleaseCurtainIfLoadFailed(false));
+  menu_ads::ShowNative(true);
 }
 
-void MenuManager::ToggleSound() { SoundManager::ToggleSound(); }
+void MenuManager::ToggleSound() {
+  SoundManager::ToggleSound();
+  menu_ads::ShowNative(true);
+}
 
 void MenuManager::PlayButtonClickSound() { SoundManager::PlaySound("ButtonClick"); }

@@ -41,10 +41,7 @@ void ClickItem::onPointerDown(const kd::PointerEvent&) {
 }
 
 kd::Sequence ClickItem::WatchPanel(kd::Handle<kd::GameObject> panel) {
-  // A named awaiter: GCC 12 destroys a temporary inside a co_await expression twice, and this one
-  // holds a handle (a weak reference), whose second release would free the panel's lifetime.
-  auto panelGone = kd::wait::until([this, panel] { return miniGameCompleted || !panel || !panel->activeInHierarchy(); });
-  co_await panelGone;
+  while (!miniGameCompleted && panel && panel->activeInHierarchy()) co_await kd::wait::frame();
   if (miniGameCompleted) co_return;
   if (auto* drag = get<ItemDragScript>()) {
     drag->setEnabled(true);

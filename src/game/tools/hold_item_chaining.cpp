@@ -273,10 +273,7 @@ void HoldItemOverItem::EnableMovementForAllItems() {
 kd::Sequence HoldItemOverItem::WatchOpenedPopup(kd::Handle<kd::GameObject> popup) {
   // A popup or panel closed without a result (close button, back key) must not leave the row
   // locked: once it is gone, its lock has come and no wait of this tool runs, the row is free.
-  // A named awaiter: GCC 12 destroys a temporary inside a co_await expression twice, and this one
-  // holds a handle (a weak reference), whose second release would free the popup's lifetime.
-  auto popupGone = kd::wait::until([this, popup] { return locksPending_ == 0 && (!popup || !popup->activeInHierarchy()); });
-  co_await popupGone;
+  while (locksPending_ > 0 || (popup && popup->activeInHierarchy())) co_await kd::wait::frame();
   if (waitsRunning_ > 0) co_return;
   EnableMovementForAllItems();
   setActive(buttonsHolder, true);

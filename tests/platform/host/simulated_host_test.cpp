@@ -174,6 +174,21 @@ TEST(HostService, StartsAsARecordingHostWithoutAnActivity) {
   EXPECT_EQ(host->adPanel(), nullptr);
 }
 
+TEST(SimulatedHost, APresentHostSaysOnceThatRealAdsMayBeAskedFor) {
+  for (SimulatedHostMode m : {SimulatedHostMode::Reward, SimulatedHostMode::Fail, SimulatedHostMode::Manual,
+                              SimulatedHostMode::None}) {
+    SCOPED_TRACE(simulatedHostModeName(m));
+    TestWorld w;
+    install(w, mode(m));
+    w.frames(2);  // nobody listens yet: the message waits
+    int told = 0;
+    GameObject* bridge = w.object("AdEmpty");
+    w->service<HostMessages>().registerReceiver(*bridge, "SetAdTagToTrue", [&](const std::string&) { ++told; });
+    w.frames(3);
+    EXPECT_EQ(told, m == SimulatedHostMode::None ? 0 : 1);
+  }
+}
+
 TEST(HostBridge, AVoidCallReportsWhetherItReachedTheHost) {
   TestWorld w;
   struct Case {
