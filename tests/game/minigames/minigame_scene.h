@@ -22,6 +22,8 @@ struct PanelOptions {
   int targets = 2;
   Json panelComponents = Json::array();  // extra component overrides on the panel
   Json phaseQuests = {1, 1};
+  // The tool is a mini-game tool (just-drag, opens the panel) and shows it when it touches a spot.
+  bool openedByTool = false;
 };
 
 inline Json scene(const PanelOptions& o) {
@@ -29,6 +31,9 @@ inline Json scene(const PanelOptions& o) {
   s.candidates = o.candidates;
   s.hold = {{"targetItemsCountMin", o.targets}, {"targetItemsCountMax", o.targets}, {"fadeout", false},
             {"allFadeoutImages", Json::array()}};
+  if (o.openedByTool)
+    s.hold.merge_patch({{"justDragToAppropriatePlace", true}, {"opensPopup", true}, {"justOpensPopup", true},
+                        {"thisItemOpensMiniGame", true}, {"itemPopup", "Canvas/Panel"}});
   s.phaseQuests = o.phaseQuests;
   Json j = tool_test::scene(s);
   Json& canvas = j["objects"][0];

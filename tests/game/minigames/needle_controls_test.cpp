@@ -230,6 +230,27 @@ TEST(NeedleControls, ClosingEarlyGivesTheToolRowBackAndTheWoundStaysOpen) {
   EXPECT_EQ(t.hold->itemsDone, (std::vector<bool>{true, false}));
 }
 
+TEST(NeedleControls, OpenedByItsToolTheRowWaitsAndTheSewnWoundDoesNotReopen) {
+  Stitching t({.openedByTool = true});
+  t.grabOnto(1);
+  t.steps(30);
+  ASSERT_TRUE(t.panel->activeSelf());
+  EXPECT_FALSE(t.drag->enabled()) << "the tool row is locked while the panel is open";
+  t.up();
+  const int k = t.hold->indexOfTarget(t.hold->activeSceneObject.get());
+  for (int n = 1; n <= 3; ++n) t.sew(n);
+  t.steps(60);
+  EXPECT_TRUE(t.hold->itemsDone[static_cast<size_t>(k)]);
+  EXPECT_TRUE(t.drag->enabled()) << "the sewn wound gives the row back";
+  t.tapClose();
+  t.steps(60);
+  // Touching the sewn wound again does not open the game again.
+  t.grabOnto(1);
+  t.steps(10);
+  EXPECT_FALSE(t.panel->activeSelf());
+  t.up();
+}
+
 TEST(NeedleControls, APanelWithoutThreadsIsRefusedWithAClearLine) {
   for (const auto& threads : {Json::array(), Json{"./Card/WoundTilt/Wound/Thread1", "./Card/WoundTilt/Wound/Thread2",
                                                   "./Card/WoundTilt/Wound/Thread3", "./Card/WoundTilt/Wound/Thread1"}}) {
