@@ -83,12 +83,12 @@ void ScriptDriver::check(const ScriptCommand& c, bool held, const std::string& f
     return;
   }
   ++result_.failed;
-  out_ << script_->file.string() << ":" << c.line << ": " << c.text << ": found " << found << std::endl;
+  out_ << (c.source.empty() ? script_->file : c.source).string() << ":" << c.line << ": " << c.text << ": found " << found << std::endl;
 }
 
 void ScriptDriver::failCommand(const ScriptCommand& c, const std::string& why) {
   ++result_.failed;
-  out_ << script_->file.string() << ":" << c.line << ": " << c.text << ": " << why << std::endl;
+  out_ << (c.source.empty() ? script_->file : c.source).string() << ":" << c.line << ": " << c.text << ": " << why << std::endl;
 }
 
 bool ScriptDriver::pointerAt(const ScriptCommand& c, Vec2& screen) {
@@ -125,7 +125,9 @@ void ScriptDriver::execute(const ScriptCommand& c) {
   switch (c.kind) {
     case CommandKind::Scene: {
       size_t mark = Log::size();
-      engine_->scenes().loadScene(resolveSceneFile(c.name).string());
+      // At once, between frames: the scene that was running gets no further frame, so nothing it
+      // starts (the first scene loads the splash) can replace the scene asked for.
+      engine_->scenes().loadNow(resolveSceneFile(c.name).string());
       frame();
       for (size_t i = mark; i < Log::size(); ++i)
         if (const LogEntry* e = Log::at(i); e && e->text.rfind("Can't load scene", 0) == 0) {
@@ -276,7 +278,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
         break;
       }
       const FieldInfo* field = comp->type()->field(c.field);
-      nlohmann::json actual = field->write(*comp);
+      nlohmann::json actual = field ? field->write(*comp) : nlohmann::json(comp->enabled());
       check(c, fieldMatches(actual, c.value), actual.dump());
       break;
     }

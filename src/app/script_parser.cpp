@@ -191,7 +191,7 @@ void expectCommand(Words& w, ScriptCommand& c) {
     if (c.value.empty()) throw BadLine("missing the expected value");
     const ComponentType* type = ComponentRegistry::byName(c.type);
     if (!type) throw BadLine("unknown component type \"" + c.type + "\"");
-    if (!type->field(c.field)) throw BadLine(c.type + " has no field \"" + c.field + "\"");
+    if (!type->field(c.field) && c.field != "enabled") throw BadLine(c.type + " has no field \"" + c.field + "\"");
   } else if (what == "sound") {
     c.kind = CommandKind::ExpectSound;
     c.name = w.need("a sound name");
@@ -335,7 +335,34 @@ bool ScriptCommand::isCheck() const {
   }
 }
 
-Script parseScript(std::string_view text, const std::filesystem::path& file) {
+namespace {
+
+constexpr int kMaxIncludeDepth = 4;
+
+Script parseScriptFileAt(const std::filesystem::path& file, int depth);
+
+// "include FILE": the commands of another script (FILE beside this one) are played here. The
+// including script has brought the game to the scene, so the other script's scene lines only
+// check that this is the scene it names.
+void includeScript(Script& script, std::string_view line, const std::filesystem::path& file, int depth) {
+  Words w(line);
+  w.next();
+  const std::string other = w.need("a script file");
+  w.end();
+  if (depth >= kMaxIncludeDepth) throw BadLine("scripts include each other too deeply");
+  Script included = parseScriptFileAt(file.parent_path() / other, depth + 1);
+  for (auto& e : included.errors) script.errors.push_back(e);
+  for (auto& c : included.commands) {
+    if (c.source.empty()) c.source = included.file;
+    if (c.kind == CommandKind::Scene) {
+      c.kind = CommandKind::ExpectScene;
+      c.name = std::filesystem::path(c.name).stem().string();
+    }
+    script.commands.push_back(std::move(c));
+  }
+}
+
+Script parseScriptAt(std::string_view text, const std::filesystem::path& file, int depth) {
   Script script;
   script.file = file;
   int lineNo = 0;
@@ -348,7 +375,8 @@ Script parseScript(std::string_view text, const std::filesystem::path& file) {
     start = end + 1;
     if (line.empty()) continue;
     try {
-      script.commands.push_back(parseLine(line, lineNo));
+      if (line.substr(0, 8) == "include " || line == "include") includeScript(script, line, file, depth);
+      else script.commands.push_back(parseLine(line, lineNo));
     } catch (const BadLine& e) {
       script.errors.push_back(file.string() + ":" + std::to_string(lineNo) + ": " + std::string(line) + ": " + e.what());
     }
@@ -356,7 +384,7 @@ Script parseScript(std::string_view text, const std::filesystem::path& file) {
   return script;
 }
 
-Script parseScriptFile(const std::filesystem::path& file) {
+Script parseScriptFileAt(const std::filesystem::path& file, int depth) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     Script script;
@@ -366,7 +394,13 @@ Script parseScriptFile(const std::filesystem::path& file) {
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return parseScript(text.str(), file);
+  return parseScriptAt(text.str(), file, depth);
 }
+
+}  // namespace
+
+Script parseScript(std::string_view text, const std::filesystem::path& file) { return parseScriptAt(text, file, 0); }
+
+Script parseScriptFile(const std::filesystem::path& file) { return parseScriptFileAt(file, 0); }
 
 }  // namespace kd::app

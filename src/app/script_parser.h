@@ -17,9 +17,12 @@
 //   expect nohostcall METHOD [ARG]                 expect timescale VALUE
 //   expect pixel X Y #rrggbb [TOLERANCE]
 //   dump PATH                  screenshot FILE
+//   include FILE               (the commands of the script FILE beside this one, played here;
+//                               its scene lines only check that the game is in that scene)
 //
 // ARG, TEXT and VALUE are the rest of the line as written. Parsing checks every command (and that
-// TYPE and FIELD name a registered component type and one of its declared fields); a script with
+// TYPE and FIELD name a registered component type and one of its declared fields, or "enabled":
+// whether that component is switched on); a script with
 // any bad line is rejected as a whole.
 #include <array>
 #include <filesystem>
@@ -48,6 +51,7 @@ struct ScriptCommand {
   CommandKind kind = CommandKind::Frames;
   int line = 0;
   std::string text;  // the line as written, comment and outer blanks removed
+  std::filesystem::path source;  // the included script the line is from; empty: the script itself
 
   PointerTarget target;     // down, move, tap; expect pixel (point)
   std::string path;         // expect active, expect field, dump, screenshot (the file)
