@@ -61,9 +61,11 @@ void PotionScript::setTrigger(bool on) {
 }
 
 void PotionScript::onPointerDown(const kd::PointerEvent&) {
-  auto* drag = get<ItemDragScript>();
   MagicPotionManager* game = MagicPotionManager::magicPotionManager.get();
-  if (potion && game && !game->pouringSequenceStarted && !game->makingPotionAutomatically && !pouring) {
+  // Without a live game nothing can be under way: the press is the drag component's alone.
+  if (!game) return;
+  auto* drag = get<ItemDragScript>();
+  if (potion && !game->pouringSequenceStarted && !game->makingPotionAutomatically && !pouring) {
     if (drag) {
       drag->draggingSpeed = game->potionsDraggingSpeed;
       drag->returningToStartPosition = false;
