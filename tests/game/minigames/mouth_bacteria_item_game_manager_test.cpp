@@ -16,7 +16,7 @@ using tool_test::Json;
 
 // The mouth lamp "Item1" with one spot; its popup is the real mouth panel, whose lens is the
 // lamp's sub-item tool.
-Json mouthScene(float points = 5) {
+Json mouthScene(float points = 5, bool secondSubItem = false) {
   tool_test::SceneOptions s;
   s.popups = {"OtherPopup"};
   s.hold = {{"opensPopup", true}, {"justOpensPopup", true}, {"thisItemOpensMiniGame", true}, {"justDragToAppropriatePlace", true}};
@@ -28,6 +28,12 @@ Json mouthScene(float points = 5) {
          {{{"type", "MouthBacteriaItemGameManager"}, {"parentItem", "Canvas/Tools/Item1"}, {"pointsForLevelComplete", points}},
           {{"type", "MiniGamePanelClose"}, {"openingTool", "Canvas/Tools/Item1"}}}},
         {"set", {{"Card/SubItems/BlacknessHolder", {{"components", {{{"type", "HoldItemOverItem"}, {"parentItem", "Canvas/Tools/Item1"}}}}}}}}}});
+  if (secondSubItem) {
+    // A second sub-item tool beside the lens, not finished: its spot is the lens's spot.
+    s.canvasChildren[0]["set"]["Card/SubItems/LensSpot"] = {
+        {"components", {{{"type", "HoldItemOverItem"}, {"subItem", true}, {"parentItem", "Canvas/Tools/Item1"},
+                         {"allTargetItems", {"Canvas/Panel/Card/SubItems/LensSpot"}}, {"itemsProgressSpeed", 0}}}}};
+  }
   Json j = tool_test::scene(s);
   j["objects"][1]["components"][0]["phaseQuests"] = {2, 1};
   j["objects"][1]["components"][0]["phaseQuestsCompleted"] = {0, 0};
@@ -38,12 +44,13 @@ Json mouthScene(float points = 5) {
 }
 
 struct MouthWorld : tool_test::ToolWorld {
-  explicit MouthWorld(float points = 5, kd::test::TestWorld::Options world = {}) : tool_test::ToolWorld(prepare(points), "Item1", world) {
+  explicit MouthWorld(float points = 5, bool secondSubItem = false, kd::test::TestWorld::Options world = {})
+      : tool_test::ToolWorld(prepare(points, secondSubItem), "Item1", world) {
     panel = find("Canvas/Panel");
   }
-  static Json prepare(float points) {
+  static Json prepare(float points, bool secondSubItem) {
     MouthBacteriaItemGameManager::ResetForTests();
-    return mouthScene(points);
+    return mouthScene(points, secondSubItem);
   }
   ~MouthWorld() { MouthBacteriaItemGameManager::ResetForTests(); }
 
@@ -203,6 +210,23 @@ TEST(MouthBacteria, ShownAgainAfterTheWinEveryGermIsSquashed) {
   EXPECT_EQ(t.germs().size(), 3u) << "no germs are made after the win";
   for (auto* g : t.germs()) EXPECT_TRUE(g->child(0)->get<kd::Animator>()->isInState("MouthBacteriaSquashed"));
   EXPECT_TRUE(t.find("Canvas/Panel/CloseFinished")->activeSelf());
+}
+
+// With another sub-item of the popup still to do, the win marks only the lens and its check mark.
+TEST(MouthBacteria, AWinWithASiblingSubItemLeftTreatsOnlyTheLens) {
+  MouthWorld t(1, true);
+  t.openPanel();
+  ASSERT_NE(t.find("Canvas/Panel/Card/SubItems/LensSpot")->get<HoldItemOverItem>(), nullptr);
+  kd::GameObject* germ = t.germs()[0];
+  t.body(germ)->visible = true;
+  t.body(germ)->BacteriaClicked();
+  t.steps(5);
+  EXPECT_TRUE(t.lens()->get<HoldItemOverItem>()->CheckIfAllItemsAreFinished());
+  EXPECT_TRUE(t.animatorAt("Canvas/Panel/Card/Counter/Check")->isInState("ItemDoneAnimation"));
+  EXPECT_FALSE(t.hold->CheckIfAllItemsAreFinished());
+  EXPECT_EQ(t.level->phaseQuestsCompleted[0], 0);
+  EXPECT_FALSE(t.find("Canvas/Panel/CloseFinished")->activeSelf());
+  EXPECT_FALSE(t.find("Canvas/Panel/Card/Button/FinishButton")->activeSelf());
 }
 
 TEST(MouthBacteria, ContentIsCheckedAtLoad) {
