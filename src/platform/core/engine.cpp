@@ -419,7 +419,7 @@ void Engine::runFrames(int count, double seconds) {
 }
 
 void Engine::notifyPause(bool paused) {
-  if (paused) settings_->flush();
+  if (paused) settings_->flushIfChanged();
   std::vector<Component*> snapshot;
   for (Component* c : components_)
     if (c && c->isActiveAndEnabled() && c->created_) snapshot.push_back(c);
@@ -428,7 +428,7 @@ void Engine::notifyPause(bool paused) {
 
 void Engine::notifyQuit() {
   if (quitNotified_) {
-    settings_->flush();
+    settings_->flushIfChanged();
     return;
   }
   quitNotified_ = true;
@@ -436,7 +436,7 @@ void Engine::notifyQuit() {
   for (Component* c : components_)
     if (c && c->isActiveAndEnabled() && c->created_) snapshot.push_back(c);
   for (Component* c : snapshot) guardedCall(c, "onApplicationQuit", [&] { c->onApplicationQuit(); });
-  settings_->flush();
+  settings_->flushIfChanged();
   quitRequested_ = true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/render/image_mesh.h"
+#include "platform/render/runtime_sprites.h"
 #include "platform/render/text_renderer.h"
 #include "platform/render/texture_cache.h"
 #include "platform/ui/canvas.h"
@@ -76,7 +77,7 @@ bool SceneDrawer::clipRectOf(const GameObject& object, SDL_Rect& out) const {
   return true;
 }
 
-void SceneDrawer::draw(int width, int height) {
+void SceneDrawer::prepare(int width, int height) {
   height_ = height;
   Camera& camera = engine_.service<Camera>();
   if (camera.screenWidth() != width || camera.screenHeight() != height) camera.setScreenSize(width, height);
@@ -88,14 +89,6 @@ void SceneDrawer::draw(int width, int height) {
   const int vh = static_cast<int>(std::lround(Camera::kReferenceHeight * scale));
   const int vx = static_cast<int>(std::lround(origin.x));
   viewport_ = {vx, height - static_cast<int>(std::lround(origin.y)) - vh, vw, vh};
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Color clear = sdlColor(clearColor);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-  SDL_RenderFillRect(renderer_, &viewport_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   // Root canvases follow the screen (a resize moves nothing else).
   for (auto* canvas : engine_.findAllComponents<Canvas>())
@@ -104,6 +97,25 @@ void SceneDrawer::draw(int width, int height) {
   items_.clear();
   for (const auto& root : engine_.roots()) collect(*root, 0, false, viewport_, false);
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
+
+  ++prepared_;
+  signature_.clear();
+  signature_.add(SDL_Rect{width, height, 0, 0});
+  signature_.add(viewport_);
+  signature_.add(clearColor);
+  signature_.add(static_cast<std::uint64_t>(engine_.service<RuntimeSprites>().version()));
+  for (const Item& item : items_) signature_.addElement(*item.component, item.clipped ? item.clip : viewport_, prepared_);
+}
+
+void SceneDrawer::paint() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Color clear = sdlColor(clearColor);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+  SDL_RenderFillRect(renderer_, &viewport_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   drawn_ = 0;
   for (const Item& item : items_) {
@@ -118,6 +130,8 @@ void SceneDrawer::draw(int width, int height) {
     ++drawn_;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  paintedSignature_ = signature_;
+  painted_ = true;
 }
 
 void SceneDrawer::collect(GameObject& object, int sortingOrder, bool underCanvas, SDL_Rect clip, bool clipped) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/frame_signature.h"
 
 namespace kd {
 
@@ -29,7 +30,16 @@ class SceneDrawer {
   SceneDrawer(Engine& engine, SDL_Renderer* renderer, TextureCache& textures, TextRenderer& texts);
 
   // Draws one frame over a target of the given size (pixels).
-  void draw(int width, int height);
+  void draw(int width, int height) {
+    prepare(width, height);
+    paint();
+  }
+  // Works out what the frame shows, and its signature, without drawing anything.
+  void prepare(int width, int height);
+  // Draws the prepared frame.
+  void paint();
+  // True when the prepared frame would look different from the last one painted.
+  bool changedSincePaint() const { return !painted_ || !(signature_ == paintedSignature_); }
 
   // The colour of the reference frame where nothing is drawn.
   Color clearColor{0.19f, 0.30f, 0.47f, 1};
@@ -64,6 +74,10 @@ class SceneDrawer {
   int height_ = 0;
   size_t drawn_ = 0;
   std::vector<SDL_Vertex> vertices_;
+  FrameSignature signature_;
+  FrameSignature paintedSignature_;
+  bool painted_ = false;
+  std::uint64_t prepared_ = 0;
 };
 
 }  // namespace kd
