@@ -280,7 +280,7 @@ bool Renderer::waitForEvent(double seconds) {
 bool Renderer::writeScreenshot(const std::filesystem::path& file) {
   int w = 0, h = 0;
   if (!backend_ || !backend_->outputSize(w, h)) return false;
-  PixelImage image;
+  PixelImage& image = screenshotPixels_;  // kept between screenshots: no fresh pages each time
   image.width = w;
   image.height = h;
   image.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/resources/pixel_image.h"
 
 namespace kd {
 
@@ -78,6 +79,7 @@ class Renderer {
   Engine& engine_;
   std::unique_ptr<RendererBackend> backend_;
   std::filesystem::path pendingScreenshot_;
+  PixelImage screenshotPixels_;
   Color clearColor_{0.19f, 0.30f, 0.47f, 1};
   bool background_ = false;
   bool paused_ = false;

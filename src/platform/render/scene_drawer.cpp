@@ -160,7 +160,7 @@ void SceneDrawer::collect(GameObject& object, int sortingOrder, bool underCanvas
   for (const auto& child : object.children()) collect(*child, sortingOrder, underCanvas, clip, clipped);
 }
 
-void SceneDrawer::drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color) {
+void SceneDrawer::drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color, bool opaque) {
   if (mesh.empty() || color.a <= 0) return;
   const Affine2 m = object.localToWorld();
   const SDL_Color c = sdlColor(color);
@@ -169,14 +169,14 @@ void SceneDrawer::drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_
     Vec2 p = toTarget(m.apply(v.position));
     vertices_.push_back({{p.x, p.y}, c, {v.uv.x, v.uv.y}});
   }
-  if (mesh.vertices.size() == 4 && drawQuad(texture, c)) return;
+  if (mesh.vertices.size() == 4 && drawQuad(texture, c, opaque)) return;
   SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), mesh.indices.data(),
                      static_cast<int>(mesh.indices.size()));
 }
 
 // A quad that is still a rectangle on screen (turned or mirrored, not skewed) is copied: exact
 // texel placement, and much faster than triangles in the software renderer.
-bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c) {
+bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c, bool opaque) {
   // Corners in order: lower left, lower right, upper right, upper left (of the local rect).
   const SDL_FPoint p0 = vertices_[0].position, p1 = vertices_[1].position, p3 = vertices_[3].position;
   const float e1x = p1.x - p0.x, e1y = p1.y - p0.y, e2x = p3.x - p0.x, e2y = p3.y - p0.y;
@@ -192,7 +192,9 @@ bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c) {
   if (!texture) {
     if (!straight) return false;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &dst);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
   }
   int tw = 0, th = 0;
@@ -205,8 +207,12 @@ bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c) {
   if (src.w <= 0 || src.h <= 0) return true;
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
+  // A straight copy of an opaque picture covers its rect whole: no blending needed.
+  const bool copyOnly = straight && opaque && c.a == 255;
+  if (copyOnly) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   if (straight) SDL_RenderCopyF(renderer_, texture, &src, &dst);
   else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  if (copyOnly) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
   return true;
@@ -227,7 +233,7 @@ void SceneDrawer::drawImage(Image& image) {
   const ImageMesh mesh = image.imageType == ImageType::Filled
                              ? filledMesh(min, max, image.fillMethod, image.fillOrigin, image.fillAmount)
                              : rectMesh(min, max);
-  drawMesh(o, mesh, texture ? texture->texture : nullptr, color);
+  drawMesh(o, mesh, texture ? texture->texture : nullptr, color, texture && texture->opaque);
 }
 
 void SceneDrawer::drawRawImage(RawImage& image) {
@@ -239,7 +245,7 @@ void SceneDrawer::drawRawImage(RawImage& image) {
   const Texture* texture = nullptr;
   if (image.texture) texture = textures_.pixels(image.texture);
   else if (!image.textureFile.empty()) texture = textures_.textureFile(image.textureFile.name, (max - min) * pixelsPerLocalUnit(o));
-  drawMesh(o, rectMesh(min, max), texture ? texture->texture : nullptr, color);
+  drawMesh(o, rectMesh(min, max), texture ? texture->texture : nullptr, color, texture && texture->opaque);
 }
 
 void SceneDrawer::drawText(Text& text) {

@@ -59,8 +59,9 @@ class SceneDrawer {
   void drawRawImage(RawImage& image);
   void drawText(Text& text);
   void drawParticles(Component& particles);
-  void drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color);
-  bool drawQuad(SDL_Texture* texture, SDL_Color color);
+  // `opaque`: the texture has no transparent texel, so a straight copy at full alpha needs no blending.
+  void drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color, bool opaque = false);
+  bool drawQuad(SDL_Texture* texture, SDL_Color color, bool opaque);
   Vec2 toTarget(Vec2 world) const;
   float pixelsPerLocalUnit(const GameObject& object) const;
   bool clipRectOf(const GameObject& object, SDL_Rect& out) const;
