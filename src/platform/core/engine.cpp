@@ -94,6 +94,7 @@ void Engine::runStage(FrameStage stage) {
 GameObject* Engine::createObject(std::string name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = object.get();
+  hierarchyChanged();
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(object));
@@ -193,10 +194,12 @@ GameObject* Engine::clone(const GameObject& original, GameObject* parent, const 
   GameObject* copy = copyTree(*this, original, nullptr, map, pairs);
   bool wantActive = original.activeSelf();
   copy->active_ = false;
+  hierarchyChanged();
   for (auto& [from, to] : map) {
     to->localPosition_ = from->localPosition_;
     to->rotation_ = from->rotation_;
     to->scale_ = from->scale_;
+    transformChanged();
     for (auto& c : from->components()) {
       if (c->destroyed_ || !c->type_) continue;
       auto made = c->type_->create();
@@ -341,6 +344,7 @@ void Engine::propagateActive(GameObject& object, bool becameActive) {
 }
 
 void Engine::activateTree(GameObject& root) {
+  hierarchyChanged();  // the loader wrote the tree's fields directly
   if (root.activeInHierarchy()) propagateActive(root, true);
 }
 
