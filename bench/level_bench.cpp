@@ -66,6 +66,24 @@ void LevelFrameWithRender(benchmark::State& state) {
 }
 BENCHMARK(LevelFrameWithRender)->Unit(benchmark::kMillisecond);
 
+// The level's first drawn frame: every picture and font read and made into textures, then drawn.
+void LevelFirstDraw(benchmark::State& state) {
+  kd::Engine engine(benchConfig());
+  if (!startLevel(engine, state)) return;
+  SDL_InitSubSystem(SDL_INIT_EVENTS);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  for (auto _ : state) {
+    kd::TextureCache textures(renderer, engine);
+    kd::TextRenderer texts(renderer);
+    kd::SceneDrawer drawer(engine, renderer, textures, texts);
+    drawer.draw(720, 1280);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(LevelFirstDraw)->Unit(benchmark::kMillisecond);
+
 void LevelLoad(benchmark::State& state) {
   kd::Engine engine(benchConfig());
   if (!startLevel(engine, state)) return;

@@ -53,9 +53,9 @@ bool allOpaque(SDL_Surface* surface) {
   return opaque;
 }
 
-SDL_Surface* loadSurface(const fs::path& file, std::vector<std::uint8_t>& bytes) {
-  if (!readBytes(file, bytes) || bytes.empty()) return nullptr;
-  return IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+SDL_Surface* loadSurface(const fs::path& file) {
+  SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+  return stream ? IMG_Load_RW(stream, 1) : nullptr;
 }
 
 }  // namespace
@@ -164,9 +164,8 @@ bool TextureCache::load(FileEntry& entry, const fs::path& file) {
   entry.svg = isSvg(file);
   if (entry.svg) entry.file = file;
   const fs::path baked = entry.svg ? BakedSprites::pictureFor(file) : fs::path();
-  std::vector<std::uint8_t> bytes;
-  SDL_Surface* surface = baked.empty() ? nullptr : loadSurface(baked, bytes);
-  if (!surface) surface = loadSurface(file, bytes);
+  SDL_Surface* surface = baked.empty() ? nullptr : loadSurface(baked);
+  if (!surface) surface = loadSurface(file);
   if (!surface) {
     missing("Can't load sprite " + file.filename().string() + ": " + SDL_GetError());
     return false;
