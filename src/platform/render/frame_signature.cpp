@@ -31,7 +31,7 @@ void FrameSignature::addElement(const Component& element, const SDL_Rect& clip, 
   if (const auto* particles = dynamic_cast<const ParticleSystem*>(&element)) {
     add(particles->sprite.name);
     add(static_cast<std::uint64_t>(particles->particles().size()));
-    for (const Particle& p : particles->particles()) add(p.position.xy()), add(p.size), add(p.color);
+    for (const Particle& p : particles->particles()) add(p.position.xy()), add(p.size), add(p.rotation), add(p.color);
     return;
   }
   const Affine2 m = o.localToWorld();

@@ -12,6 +12,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/frame_signature.h"
+#include "platform/render/particle_drawer.h"
 
 namespace kd {
 
@@ -79,6 +80,7 @@ class SceneDrawer {
   FrameSignature paintedSignature_;
   bool painted_ = false;
   std::uint64_t prepared_ = 0;
+  ParticleDrawer particles_;
 };
 
 }  // namespace kd
