@@ -234,7 +234,15 @@ void SceneDrawer::drawImage(Image& image) {
   const ImageMesh mesh = image.imageType == ImageType::Filled
                              ? filledMesh(min, max, image.fillMethod, image.fillOrigin, image.fillAmount)
                              : rectMesh(min, max);
-  drawMesh(o, mesh, texture ? texture->texture : nullptr, color, texture && texture->opaque);
+  Color drawn = color;
+  const SDL_Color rgb = sdlColor(color);
+  if (texture && textures_.software() && (rgb.r != 255 || rgb.g != 255 || rgb.b != 255)) {
+    if (const Texture* tinted = textures_.tinted(*texture, rgb)) {
+      texture = tinted;
+      drawn = {1, 1, 1, color.a};
+    }
+  }
+  drawMesh(o, mesh, texture ? texture->texture : nullptr, drawn, texture && texture->opaque);
 }
 
 void SceneDrawer::drawRawImage(RawImage& image) {

@@ -60,13 +60,19 @@ SDL_Surface* loadSurface(const fs::path& file) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, Engine& engine) : renderer_(renderer), engine_(engine) {}
+constexpr std::uint64_t kTintKeepFrames = 2;  // an animated tint must not pile up copies
+
+TextureCache::TextureCache(SDL_Renderer* renderer, Engine& engine) : renderer_(renderer), engine_(engine) {
+  SDL_RendererInfo info;
+  software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 TextureCache::~TextureCache() {
   for (auto& [name, entry] : files_)
     for (auto& [step, t] : entry.buckets)
       if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [key, entry] : pixels_) SDL_DestroyTexture(entry.texture.texture);
+  for (auto& [key, entry] : tints_) SDL_DestroyTexture(entry.texture.texture);
   if (softDot_.texture) SDL_DestroyTexture(softDot_.texture);
 }
 
@@ -235,8 +241,51 @@ const Texture* TextureCache::pixels(const std::shared_ptr<const PixelImage>& ima
   return &it->second.texture;
 }
 
+const Texture* TextureCache::tinted(const Texture& texture, SDL_Color tint) {
+  if (!texture.texture) return nullptr;
+  const std::uint32_t rgb = static_cast<std::uint32_t>(tint.r) << 16 | static_cast<std::uint32_t>(tint.g) << 8 | tint.b;
+  auto key = std::make_tuple(texture.texture, texture.width, texture.height, rgb);
+  if (auto it = tints_.find(key); it != tints_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second.texture;
+  }
+  // Copied once through the renderer with the colour modulation, blending off so alpha is kept.
+  Texture made = texture;
+  made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texture.width, texture.height);
+  if (!made.texture) return nullptr;
+  SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
+  SDL_Rect clip{};
+  SDL_RenderGetClipRect(renderer_, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+  bool ok = SDL_SetRenderTarget(renderer_, made.texture) == 0;
+  if (ok) {
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture.texture, tint.r, tint.g, tint.b);
+    ok = SDL_RenderCopy(renderer_, texture.texture, nullptr, nullptr) == 0;
+    SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderTarget(renderer_, previousTarget);
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  if (!ok) {
+    SDL_DestroyTexture(made.texture);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+  return &(tints_[key] = TintEntry{made, frame_}).texture;
+}
+
 void TextureCache::endFrame(std::uint64_t drawnFrame) {
   frame_ = drawnFrame;
+  for (auto it = tints_.begin(); it != tints_.end();) {
+    if (frame_ - it->second.lastUsed > kTintKeepFrames) {
+      SDL_DestroyTexture(it->second.texture.texture);
+      it = tints_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = pixels_.begin(); it != pixels_.end();) {
     if (it->second.image.expired() || frame_ - it->second.lastUsed > kPixelTextureKeepFrames) {
       SDL_DestroyTexture(it->second.texture.texture);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -45,6 +46,11 @@ class TextureCache {
   // A texture file for raw images: assets/sprites, then assets/packaged.
   const Texture* textureFile(const std::string& name, Vec2 drawnPixels);
   const Texture* pixels(const std::shared_ptr<const PixelImage>& image);
+  // `texture` with its colours multiplied by `tint` (alpha kept), made once and kept while it is
+  // drawn. Only the software renderer asks for it: its tinted copies are several times slower
+  // than plain ones, so a picture that stays tinted (a pale patient) is tinted once instead.
+  const Texture* tinted(const Texture& texture, SDL_Color tint);
+  bool software() const { return software_; }
   // A soft white disc: particles without a sprite.
   const Texture* softDot();
 
@@ -63,6 +69,10 @@ class TextureCache {
     int nativeHeight = 0;
     std::map<int, Texture> buckets;  // size step -> texture (0: native size)
   };
+  struct TintEntry {
+    Texture texture;
+    std::uint64_t lastUsed = 0;
+  };
   struct PixelEntry {
     std::weak_ptr<const PixelImage> image;
     Texture texture;
@@ -79,6 +89,8 @@ class TextureCache {
   std::map<std::string, FileEntry, std::less<>> files_;  // by "sprite:name" / "texture:name"
   std::set<std::string, std::less<>> unknown_;            // names no file was found for
   std::map<const PixelImage*, PixelEntry> pixels_;
+  std::map<std::tuple<SDL_Texture*, int, int, std::uint32_t>, TintEntry> tints_;
+  bool software_ = false;
   std::set<std::string> reported_;
   Texture softDot_;
   std::uint64_t frame_ = 0;
