@@ -102,6 +102,7 @@ class Runner:
         cases = {
             "bare": [str(self.bare), "--idle", str(seconds + 6)],
             "first scene": self.game_args(screen="450x800"),
+            "demo": self.game_args("EngineDemo", screen="450x800"),
             "level": self.game_args("Level", screen="450x800"),
             "level 720x1280": self.game_args("Level"),
         }
@@ -164,7 +165,8 @@ def main():
         idle, window_rss = r.idle(args.idle_seconds)
         worst = max(idle[k] for k in idle if k != "bare")
         rows.append(("idle CPU on a still screen (<= 2% of a core)",
-                     f"first scene {idle['first scene']:.1f}%, level {idle['level']:.1f}%, level at 720x1280 "
+                     f"first scene {idle['first scene']:.1f}%, engine demo (nothing animated) {idle['demo']:.1f}%, "
+                     f"level {idle['level']:.1f}%, level at 720x1280 "
                      f"{idle['level 720x1280']:.1f}% (bare SDL2 {idle['bare']:.1f}%)", worst / 2.0, True))
 
         starts = {"bare": [], "first scene": [], "level": []}
