@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "ad_bridge_fixture.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 KD_REGISTER_COMPONENT(ads_test::RewardAsker, "AdsTestRewardAsker");
@@ -198,6 +200,29 @@ TEST_F(AdBridgeTest, AnAnswerWithNoVideoOutstandingOnlyRestartsTheClock) {
   EXPECT_TRUE(bridge->onReward.isSet()) << "still armed for a real video";
 }
 
+TEST_F(AdBridgeTest, ARewardThatAsksForTheNextVideoKeepsThatOneArmed) {
+  start(Mode::Manual);
+  bridge->ShowRewardPanel("", RewardAction(*asker, [this] {
+                            ++asker->paid;
+                            bridge->ShowRewardPanel("", asker->Reward());  // "another one?"
+                          }));
+  ASSERT_TRUE(host().answer(true));
+  EXPECT_EQ(asker->paid, 1);
+  EXPECT_TRUE(bridge->onReward.isSet()) << "the second video's reward is not wiped";
+  EXPECT_EQ(timeScale(), 1) << "the answer came last";
+  ASSERT_TRUE(host().answer(true));
+  EXPECT_EQ(asker->paid, 2);
+}
+
+TEST_F(AdBridgeTest, ARewardThatFailsStillStartsTheClockAgain) {
+  start(Mode::Manual);
+  bridge->ShowRewardPanel("", RewardAction(*asker, [] { throw std::runtime_error("broken reward"); }));
+  EXPECT_EQ(timeScale(), 0);
+  ASSERT_TRUE(host().answer(true));  // delivered as a host message: its guard logs the error
+  EXPECT_EQ(timeScale(), 1);
+  EXPECT_TRUE(w.logged("broken reward"));
+}
+
 TEST_F(AdBridgeTest, TheRewardDialogAsksFirstAndItsButtons) {
   start(Mode::Manual);
   kd::GameObject* dialog = dialogObject("RewardDialog");
@@ -279,6 +304,9 @@ TEST_F(AdBridgeTest, LoadingPanelsShowForFourSecondsOfRealTimeWhileTheClockIsSto
   EXPECT_TRUE(panel->activeSelf());
   w.seconds(3.9);
   EXPECT_TRUE(panel->activeSelf());
+  auto* picture = panel->get<kd::Image>();
+  EXPECT_FALSE(picture->sprite.empty()) << "the packaged picture arrived meanwhile";
+  EXPECT_EQ(picture->color, (kd::Color{1, 1, 1, 1}));
   w.seconds(0.2);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FALSE(bridge->Loading2->activeSelf());
