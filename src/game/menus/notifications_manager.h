@@ -1,6 +1,6 @@
 #pragma once
 // Local notifications are not sent by this game; the manager only records the first start time
-// ("LastTime", in the device's culture format) and offers the scheduling calls as no-ops.
+// ("LastTime", as ISO 8601 local date and time, like every stored date) and offers the scheduling calls as no-ops.
 #include <string>
 
 #include "platform/core/engine.h"

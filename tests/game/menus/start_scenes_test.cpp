@@ -80,7 +80,7 @@ TEST(Companions, EventsRemoveObjectsAndPanelsFollowTheirObject) {
 TEST(NotificationsManager, TheFirstStartTimeIsWrittenOnce) {
   MenuWorld m;
   m.w.load(R"({"name": "Notifications", "components": [{"type": "NotificationsManager"}]})");
-  EXPECT_EQ(m.w->settings().getString("LastTime"), "1/5/2026 10:00:00 AM");
+  EXPECT_EQ(m.w->settings().getString("LastTime"), "2026-01-05T10:00:00");
   m.w->settings().setString("LastTime", "earlier");
   m.w.load(R"({"name": "Again", "components": [{"type": "NotificationsManager"}]})");
   EXPECT_EQ(m.w->settings().getString("LastTime"), "earlier");
