@@ -76,7 +76,8 @@ class HoldItemOverItem : public kd::Component {
   bool opensPanel = false;
   kd::Handle<kd::GameObject> itemPanel;
   bool playFinishedItemUsingParticle = false;
-  // The target the tool last entered.
+  // The target the tool last entered; kept while a popup, panel or wait of the tool is about it
+  // (leaving a target clears it only while the tool is held).
   kd::Handle<kd::GameObject> activeSceneObject;
   bool needSpriteSetAndAnimationPlay = false;
   kd::Sprite spriteThatNeedsToBeSet;

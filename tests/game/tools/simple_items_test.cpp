@@ -45,10 +45,12 @@ TEST(ClickItem, ATapOpensTheMiniGameOnceAndTheCompletedGameTurnsItIntoAHoldOverT
   EXPECT_FALSE(t.drag->isHoldingItem) << "the tool does not follow the finger";
   EXPECT_FALSE(t.find("Canvas/Hint")->activeSelf()) << "no hint panel for a tap";
   t.up();
-  t.w.clearLog();
   t.down(toolHome());  // a second tap while the panel is open does nothing
+  EXPECT_FALSE(t.drag->isHoldingItem);
+  EXPECT_FALSE(t.drag->enabled());
+  EXPECT_FALSE(t.find("Canvas/Hint")->activeSelf());
+  EXPECT_EQ(t.tool->get<ClickItem>()->runningSequenceCount(), 1u) << "one panel watched, not two";
   t.up();
-  EXPECT_FALSE(t.w.logged("ShowPopUpMenu"));
 
   // Closed without playing: the tap works again.
   t.find("Canvas")->get<MenuManager>()->ClosePopUpMenu(t.find(kPanel));
