@@ -1,7 +1,10 @@
 // Every scene of the build list loads on its own (with the boot objects its guard builds) and
-// plays its first seconds without a logged error or warning; the list starts with the first scene.
+// plays its first seconds, with the desktop's simulated host, without a logged error or warning;
+// the list starts with the first scene.
 #include <gtest/gtest.h>
 
+#include "platform/host/host_service.h"
+#include "platform/host/simulated_host.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "support/test_world.h"
@@ -18,6 +21,9 @@ TEST(GameScenes, EachSceneStartsCleanly) {
   for (const char* scene : {"Start", "Splash", "MainScene", "CharacterSelect", "Level"}) {
     SCOPED_TRACE(scene);
     kd::test::TestWorld w;
+    kd::SimulatedHost::Config host;
+    host.mode = kd::SimulatedHostMode::Reward;  // as the desktop game starts
+    w->service<kd::HostService>().setBridge(std::make_unique<kd::SimulatedHost>(w.engine(), host));
     ASSERT_TRUE(w->scenes().loadBuildList());
     const size_t mark = kd::Log::size();
     ASSERT_TRUE(w->scenes().loadNow(scene));
