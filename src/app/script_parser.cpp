@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/core/component_registry.h"
+#include "platform/resources/file_reader.h"
 
 namespace kd::app {
 namespace {
@@ -327,16 +328,15 @@ Script parseScript(std::string_view text, const std::filesystem::path& file) {
 }
 
 Script parseScriptFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string error;
+  auto text = kd::readContentFile(file, error);
+  if (!text) {
     Script script;
     script.file = file;
-    script.errors.push_back(file.string() + ": can't read the script");
+    script.errors.push_back(file.string() + ": can't read the script: " + error);
     return script;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseScript(text.str(), file);
+  return parseScript(*text, file);
 }
 
 }  // namespace kd::app

@@ -15,15 +15,26 @@ namespace {
 Engine* gCurrent = nullptr;
 }
 
+namespace {
+// Hooks that run every frame or physics step: their failures repeat until the content is mended.
+bool runsEveryStep(std::string_view hook) {
+  for (std::string_view h : {"onFrame", "onPhysicsStep", "onAfterFrame", "onTriggerStay", "animation", "particles", "sequence condition"})
+    if (h == hook) return true;
+  return false;
+}
+}  // namespace
+
 bool guardedCall(const Component* component, const char* hook, const std::function<void()>& f) {
+  std::string what;
   try {
     f();
     return true;
   } catch (const std::exception& e) {
-    Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") + ": " + e.what());
+    what = std::string(": ") + e.what();
   } catch (...) {
-    Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?"));
   }
+  if (component && runsEveryStep(hook) && !component->firstFailureOf(hook)) return false;
+  Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") + what);
   return false;
 }
 
