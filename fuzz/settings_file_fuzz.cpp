@@ -13,8 +13,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kd::fuzz::prepareProcess();
   namespace fs = std::filesystem;
-  static const fs::path dir = fs::temp_directory_path() / ("kiddoc-fuzz-settings-" + std::to_string(::getpid()));
+  // A memory-backed folder where there is one: every flush syncs, and a disk would make that slow.
   std::error_code ec;
+  static const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+  static const fs::path dir = base / ("kiddoc-fuzz-settings-" + std::to_string(::getpid()));
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);
   {
