@@ -4,6 +4,7 @@
 
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
+#include "game/tools/finished_target_particle.h"
 #include "game/tools/item_drag_script.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
@@ -342,7 +343,7 @@ void HoldItemOverItem::completeTarget(size_t i, kd::GameObject& target) {
       picture->color.a = 0;
     }
   }
-  if (playFinishedItemUsingParticle) SoundManager::PlaySound("SmallParticle");
+  if (playFinishedItemUsingParticle) tool_targets::PlayFinishedTargetParticle(&target);
   if (soundNeedsToPlayWhenOnTarget) SoundManager::StopSound(soundName);
   // Only a plainly held tool with a prerequisite and a rubbing tool without one hide the
   // target's graphics.

@@ -4,6 +4,7 @@
 
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
+#include "game/tools/finished_target_particle.h"
 #include "game/tools/item_drag_script.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
@@ -250,12 +251,12 @@ kd::Sequence TapingItem::Tap() {
 
   if (CheckIfAllItemsAreFinished()) reportFinishedTool();
 
+  kd::Handle<kd::GameObject> spot = activeSceneObject;
   if (hideTargetGraphics) {
-    kd::Handle<kd::GameObject> spot = activeSceneObject;
     co_await kd::wait::seconds(kHideTargetSeconds);
     if (kd::GameObject* graphics = spot ? spot->childByName("AnimationHolder") : nullptr) graphics->setActive(false);
   }
-  if (playFinishedItemUsingParticle) SoundManager::PlaySound("SmallParticle");
+  if (playFinishedItemUsingParticle) tool_targets::PlayFinishedTargetParticle(spot.get());
   EnableMovementForAllItems();
   if (LevelManager* level = LevelManager::levelManager.get()) level->ActivateInnerItemsMovement();
 }

@@ -24,6 +24,15 @@ void ParticleSystem::declareFields(FieldList<ParticleSystem>& f) {
       .setting("fadeOut", &ParticleSystem::fadeOut)
       .setting("unscaledTime", &ParticleSystem::unscaledTime)
       .setting("sprite", &ParticleSystem::sprite)
+      .setting("direction", &ParticleSystem::direction)
+      .setting("spread", &ParticleSystem::spread)
+      .setting("gravity", &ParticleSystem::gravity)
+      .setting("emitterSize", &ParticleSystem::emitterSize)
+      .setting("speedVariation", &ParticleSystem::speedVariation)
+      .setting("sizeVariation", &ParticleSystem::sizeVariation)
+      .setting("endSizeFactor", &ParticleSystem::endSizeFactor)
+      .setting("spinSpeed", &ParticleSystem::spinSpeed)
+      .setting("colors", &ParticleSystem::colors)
       .state("playing", &ParticleSystem::playing_);
 }
 
@@ -56,16 +65,33 @@ void ParticleSystem::stop(bool clearParticles) {
   if (clearParticles) particles_.clear();
 }
 
+namespace {
+constexpr float kDegrees = 0.017453293f;
+}  // namespace
+
 void ParticleSystem::emit(int count) {
-  Vec3 origin = gameObject().position();
+  const Vec3 origin = gameObject().position();
+  const bool allRound = spread >= 360;
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
-    float angle = random().range(0.0f, 6.2831853f);
+    const float angle = allRound ? random().range(0.0f, 6.2831853f)
+                                 : (direction + random().range(-0.5f, 0.5f) * std::max(spread, 0.0f)) * kDegrees;
     Particle p;
     p.position = origin;
-    p.velocity = Vec3(std::cos(angle), std::sin(angle), 0) * startSpeed;
+    if (emitterSize.x > 0) p.position.x += random().range(-0.5f, 0.5f) * emitterSize.x;
+    if (emitterSize.y > 0) p.position.y += random().range(-0.5f, 0.5f) * emitterSize.y;
+    float speed = startSpeed;
+    if (speedVariation > 0) speed *= 1 - random().range(0.0f, std::min(speedVariation, 1.0f));
+    p.velocity = Vec3(std::cos(angle), std::sin(angle), 0) * speed;
     p.size = startSize;
+    if (sizeVariation > 0) p.size *= 1 - random().range(0.0f, std::min(sizeVariation, 1.0f));
+    p.startSize = p.size;
     p.color = startColor;
-    p.startAlpha = startColor.a;
+    if (!colors.empty()) p.color = colors[static_cast<size_t>(random().range(0, static_cast<int>(colors.size())))];
+    p.startAlpha = p.color.a;
+    if (spinSpeed != 0) {
+      p.rotation = random().range(0.0f, 360.0f);
+      p.spin = random().range(-spinSpeed, spinSpeed);
+    }
     p.lifetime = std::max(startLifetime, 0.0001f);
     particles_.push_back(p);
   }
@@ -73,10 +99,15 @@ void ParticleSystem::emit(int count) {
 
 void ParticleSystem::simulate(float dt) {
   if (dt < 0) dt = 0;
+  const bool resize = endSizeFactor != 1;
   for (auto& p : particles_) {
     p.age += dt;
+    p.velocity.y -= gravity * dt;
     p.position = p.position + p.velocity * dt;
-    if (fadeOut) p.color.a = p.startAlpha * std::max(0.0f, 1.0f - p.age / p.lifetime);
+    p.rotation += p.spin * dt;
+    const float life = std::min(1.0f, p.age / p.lifetime);
+    if (fadeOut) p.color.a = p.startAlpha * (1.0f - life);
+    if (resize) p.size = p.startSize * (1.0f + (endSizeFactor - 1.0f) * life);
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
   if (!playing_) return;

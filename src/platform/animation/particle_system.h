@@ -1,8 +1,10 @@
 #pragma once
-// A particle effect: emits particles from its object's world position in random directions,
-// moves them in world space and lets them die after their lifetime. The renderer draws
-// `particles()`. Simulated by the AnimationSystem once a frame, with its own random source
-// seeded from the engine's seed.
+// A particle effect: emits particles from its object's world position (or anywhere in a box
+// around it) in random directions within a cone, moves them in world space under gravity and
+// lets them die after their lifetime. The renderer draws `particles()`, each turned by its
+// rotation. Simulated by the AnimationSystem once a frame, with its own random source seeded
+// from the engine's seed. The optional settings draw random numbers only when they are used, so
+// an effect that does not use them gives the same particles as before they existed.
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,9 @@ struct Particle {
   float size = 0;  // world units
   Color color;
   float startAlpha = 1;
+  float startSize = 0;
+  float rotation = 0;  // degrees
+  float spin = 0;      // degrees per second
   float age = 0;
   float lifetime = 1;
 };
@@ -38,6 +43,16 @@ class ParticleSystem : public Component {
   bool fadeOut = false;       // alpha falls to 0 over each particle's life
   bool unscaledTime = false;  // keeps running while the time scale is 0
   Sprite sprite;
+  // Directions: within `spread` degrees around `direction` (0: right, 90: up); 360 is all round.
+  float direction = 90;
+  float spread = 360;
+  float gravity = 0;          // world units per second squared, downwards
+  Vec2 emitterSize{0, 0};     // world units; particles start anywhere in this box
+  float speedVariation = 0;   // 0..1: each speed is startSpeed x (1 - up to this)
+  float sizeVariation = 0;    // 0..1: each size is startSize x (1 - up to this)
+  float endSizeFactor = 1;    // a particle's size at the end of its life, as a share of its start
+  float spinSpeed = 0;        // degrees per second, each particle turns up to this either way
+  std::vector<Color> colors;  // when given, each particle takes one of them instead of startColor
 
   static void declareFields(FieldList<ParticleSystem>& f);
 

@@ -8,6 +8,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/render/image_mesh.h"
+#include "platform/render/particle_drawer.h"
 #include "platform/render/text_renderer.h"
 #include "platform/render/texture_cache.h"
 #include "platform/ui/canvas.h"
@@ -50,7 +51,7 @@ bool hasEnabledCanvas(const GameObject& object) {
 }  // namespace
 
 SceneDrawer::SceneDrawer(Engine& engine, SDL_Renderer* renderer, TextureCache& textures, TextRenderer& texts)
-    : engine_(engine), renderer_(renderer), textures_(textures), texts_(texts) {}
+    : engine_(engine), renderer_(renderer), textures_(textures), texts_(texts), particles_(renderer, textures) {}
 
 Vec2 SceneDrawer::toTarget(Vec2 world) const {
   Vec3 s = engine_.service<Camera>().worldToScreen({world.x, world.y, 0});
@@ -252,34 +253,8 @@ void SceneDrawer::drawText(Text& text) {
 }
 
 void SceneDrawer::drawParticles(Component& component) {
-  auto& system = static_cast<ParticleSystem&>(component);
-  if (system.particles().empty()) return;
-  const Camera& camera = engine_.service<Camera>();
-  const float pixelsPerUnit = Camera::kPixelsPerUnit * camera.scale();
-  const Texture* texture = nullptr;
-  float largest = 0;
-  for (const Particle& p : system.particles()) largest = std::max(largest, p.size);
-  if (!system.sprite.empty()) texture = textures_.sprite(system.sprite.name, Vec2{largest, largest} * pixelsPerUnit);
-  if (!texture) texture = textures_.softDot();
-  for (const Particle& p : system.particles()) {
-    if (p.color.a <= 0 || p.size <= 0) continue;
-    const Vec2 centre = toTarget(p.position.xy());
-    const float side = p.size * pixelsPerUnit;
-    const SDL_FRect dst = snapped({centre.x - side / 2, centre.y - side / 2, side, side});
-    const SDL_Color c = sdlColor(p.color);
-    if (texture) {
-      SDL_SetTextureColorMod(texture->texture, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(texture->texture, c.a);
-      SDL_RenderCopyF(renderer_, texture->texture, nullptr, &dst);
-    } else {
-      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-      SDL_RenderFillRectF(renderer_, &dst);
-    }
-  }
-  if (texture) {
-    SDL_SetTextureColorMod(texture->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture->texture, 255);
-  }
+  const float pixelsPerUnit = Camera::kPixelsPerUnit * engine_.service<Camera>().scale();
+  particles_.draw(static_cast<ParticleSystem&>(component), [this](Vec2 world) { return toTarget(world); }, pixelsPerUnit);
 }
 
 }  // namespace kd

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/particle_drawer.h"
 
 namespace kd {
 
@@ -64,6 +65,7 @@ class SceneDrawer {
   int height_ = 0;
   size_t drawn_ = 0;
   std::vector<SDL_Vertex> vertices_;
+  ParticleDrawer particles_;
 };
 
 }  // namespace kd

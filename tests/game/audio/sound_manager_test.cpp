@@ -7,6 +7,7 @@
 
 #include "game/menus/menu_manager.h"
 #include "platform/host/device_screen.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/settings_store.h"
@@ -406,6 +407,33 @@ TEST_F(SoundManagerTest, AKnownNameWithoutASourceIsLoggedOncePerName) {
   }
   EXPECT_EQ(laser, 1u);
   EXPECT_EQ(spray, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundManagerTest, TheSoundButtonShowsAStoredOffFromTheStart) {
+  // The manager comes with the scene, so it reads the switch only at its start.
+  w->settings().setInt("SoundOn", 0);
+  start();
+  EXPECT_EQ(buttonIcon().name, "button_sound_off.svg");
+  w->find("Canvas")->get<MenuManager>()->ToggleSound();
+  EXPECT_EQ(SoundManager::soundOn, 1);
+  EXPECT_EQ(buttonIcon().name, "button_sound_on.svg");
+}
+
+TEST_F(SoundManagerTest, EveryButtonClicksWhenPressed) {
+  start();
+  w.load(R"({"name": "Screen", "components": [{"type": "Canvas"}],
+              "children": [{"name": "Any", "rect": {"size": [200, 200]}, "components": [{"type": "Image"}, {"type": "Button"}]}]})");
+  w.frame();
+  stopAll();
+  w->service<kd::Input>().feedPointerDown({360, 640});
+  w.frame();
+  EXPECT_EQ(playing(), std::vector<std::string>{"buttonClick"}) << "at the press, before any click";
+  w->service<kd::Input>().feedPointerUp({360, 640});
+  w.frame();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/engine.h"
 #include "support/test_world.h"
 
@@ -95,6 +97,34 @@ TEST(ParticleSystem, TheSameSeedGivesTheSameDirections) {
   EXPECT_EQ(a, run());
   ASSERT_GE(a.size(), 2u);
   EXPECT_NE(a[0], a[1]) << "directions are random";
+}
+
+TEST(ParticleSystem, AConeBoxGravitySpinAndPaletteShapeABurst) {
+  TestWorld w;
+  auto* p = effect(w, R"(, "emissionRate": 0, "burstCount": 40, "playOnAwake": true, "loop": false,
+      "direction": -90, "spread": 60, "emitterSize": [4, 0], "gravity": 10, "spinSpeed": 90,
+      "sizeVariation": 0.5, "endSizeFactor": 0, "colors": ["#ff0000ff", "#0000ffff"])");
+  ASSERT_EQ(p->particles().size(), 40u);
+  bool red = false, blue = false;
+  for (const Particle& q : p->particles()) {
+    EXPECT_LE(std::abs(q.position.x - 1), 2.0001f) << "starts inside the box";
+    EXPECT_EQ(q.position.y, 2);
+    EXPECT_LT(q.velocity.y, 0) << "within 30 degrees of straight down";
+    EXPECT_LE(std::abs(q.velocity.x), 2 * 0.5001f);
+    EXPECT_GE(q.size, 0.15f);
+    EXPECT_LE(q.size, 0.3f);
+    EXPECT_LE(std::abs(q.spin), 90);
+    red = red || q.color == Color{1, 0, 0, 1};
+    blue = blue || q.color == Color{0, 0, 1, 1};
+    EXPECT_TRUE(q.color == (Color{1, 0, 0, 1}) || q.color == (Color{0, 0, 1, 1}));
+  }
+  EXPECT_TRUE(red && blue) << "both colours of the palette";
+  const Particle before = p->particles().front();
+  w.frame(0.25);
+  const Particle& after = p->particles().front();
+  EXPECT_NEAR(after.velocity.y, before.velocity.y - 2.5f, 1e-4) << "gravity pulls down";
+  EXPECT_NEAR(after.rotation, before.rotation + before.spin * 0.25f, 1e-3);
+  EXPECT_NEAR(after.size, before.startSize * (1 - 0.25f / 0.55f), 1e-4) << "shrinks towards endSizeFactor";
 }
 
 }  // namespace

@@ -79,6 +79,39 @@ TEST(Button, SceneFilesWireClicksToNamedActions) {
   EXPECT_FALSE(play->activeSelf());
 }
 
+TEST(Button, APressSquashesTheButtonAndSpringsBackToItsOwnScale) {
+  TestWorld w;
+  auto* canvas = w.load(R"({"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+      {"name":"Go","scale":[2,2,1],"rect":{"size":[100,100]},"components":[{"type":"Image"},{"type":"Button"}]},
+      {"name":"Off","rect":{"anchoredPosition":[0,300],"size":[100,100]},"components":[{"type":"Image"},{"type":"Button","interactable":false}]}]})");
+  GameObject* go = canvas->find("Go");
+  std::vector<std::string> pressed;
+  const int id = Button::addPressObserver([&](Button& b) { pressed.push_back(b.gameObject().name()); });
+
+  pointerDown(w, onCanvas(0, 0));
+  w.frames(6);
+  EXPECT_TRUE(go->get<Button>()->isSquashing());
+  EXPECT_NEAR(go->localScale().x, 2 * 0.88f, 1e-4) << "held: squashed to pressedScale of its own size";
+  EXPECT_EQ(go->localScale().z, 1);
+  pointerUp(w, onCanvas(0, 0));
+  w.frames(20);
+  EXPECT_FALSE(go->get<Button>()->isSquashing());
+  EXPECT_EQ(go->localScale(), (Vec3{2, 2, 1})) << "back to its rest scale, and left alone";
+
+  pointerDown(w, onCanvas(0, 300));
+  pointerUp(w, onCanvas(0, 300));
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Go"})) << "a button that can't be used neither squashes nor clicks";
+  EXPECT_EQ(canvas->find("Off")->localScale(), (Vec3{1, 1, 1}));
+
+  // Hidden while squashed (its click hid it): it comes back at its own size.
+  go->get<Button>()->addListener([&] { go->setActive(false); });
+  tap(w, onCanvas(0, 0));
+  go->setActive(true);
+  EXPECT_EQ(go->localScale(), (Vec3{2, 2, 1}));
+  EXPECT_TRUE(Button::removePressObserver(id));
+  EXPECT_FALSE(Button::removePressObserver(id));
+}
+
 struct WiringError {
   const char* name;
   const char* onClick;
