@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(path, ec))
         if (entry.is_regular_file()) found.push_back(entry.path());
       std::sort(found.begin(), found.end());  // the same order on every machine
-      for (const auto& file : found) ok = runFile(file) && ok, ++files;
+      for (const auto& file : found) {
+        ok = runFile(file) && ok;
+        ++files;
+      }
     } else {
       ok = runFile(path) && ok;
       ++files;
