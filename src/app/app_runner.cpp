@@ -100,18 +100,19 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   prepareLog(options);
   const size_t logStart = Log::size();
   if (options.dataDir.empty()) Log::warning("No data folder: the settings are kept in memory only");
-  Engine engine(engineConfigFor(options));
   const ScreenSize screen = options.screenSize();
-  engine.service<Camera>().setScreenSize(screen.width, screen.height);
-  if (!start(engine, options, err)) return 1;
+  // The engine of this run; a script's restart replaces it with a new one on the same folder.
+  Options current = options;
+  auto engine = std::make_unique<Engine>(engineConfigFor(current));
+  engine->service<Camera>().setScreenSize(screen.width, screen.height);
+  if (!start(*engine, current, err)) return 1;
 
-  Renderer& renderer = engine.service<Renderer>();
-  auto screenshot = [&](const std::filesystem::path& file) { return renderer.saveScreenshot(file); };
+  auto screenshot = [&](const std::filesystem::path& file) { return engine->service<Renderer>().saveScreenshot(file); };
 
-  engine.runFrames(options.frames.value_or(options.script.empty() ? 1 : 0));
+  engine->runFrames(options.frames.value_or(options.script.empty() ? 1 : 0));
 
   int code = 0;
-  if (!options.script.empty() && !engine.quitRequested()) {
+  if (!options.script.empty() && !engine->quitRequested()) {
     ScriptDriverOptions driverOptions;
     driverOptions.logStart = logStart;
     driverOptions.screenshotDir = options.screenshotDir;
@@ -120,16 +121,28 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
       std::filesystem::create_directories(options.screenshotDir, ec);
     }
     driverOptions.saveScreenshot = screenshot;
-    AudioSystem& audio = engine.service<AudioSystem>();
-    driverOptions.takeStartedSounds = [&audio, mark = size_t{0}]() mutable { return audio.takeStartedSince(mark); };
-    ScriptDriver driver(engine, out, driverOptions);
+    size_t soundMark = 0;
+    driverOptions.takeStartedSounds = [&] { return engine->service<AudioSystem>().takeStartedSince(soundMark); };
+    driverOptions.restart = [&](const ScriptCommand& restart) -> Engine* {
+      finish(*engine);
+      engine.reset();
+      if (!restart.now.empty()) current.now = restart.now;
+      if (!restart.culture.empty()) current.culture = restart.culture;
+      if (auto host = simulatedHostModeByName(restart.host)) current.host = *host;
+      soundMark = 0;
+      Log::setEnabled(true);  // a new process starts with the log on
+      engine = std::make_unique<Engine>(engineConfigFor(current));
+      engine->service<Camera>().setScreenSize(screen.width, screen.height);
+      return start(*engine, current, err) ? engine.get() : nullptr;
+    };
+    ScriptDriver driver(*engine, out, driverOptions);
     code = driver.run(script).exitCode();
   }
   if (!options.screenshot.empty() && !screenshot(options.screenshot)) {
     err << "kiddoc: can't write the screenshot " << options.screenshot.string() << std::endl;
     code = code ? code : 1;
   }
-  finish(engine);
+  finish(*engine);
   return code;
 }
 

@@ -50,10 +50,10 @@ std::string hexColour(const std::uint8_t* p) {
 }  // namespace
 
 ScriptDriver::ScriptDriver(Engine& engine, std::ostream& out, ScriptDriverOptions options)
-    : engine_(engine), out_(out), options_(std::move(options)) {
+    : engine_(&engine), out_(out), options_(std::move(options)) {
   logMark_ = options_.logStart;
-  pointer_ = engine_.service<Input>().pointerPosition();
-  held_ = engine_.service<Input>().pointerHeld();
+  pointer_ = engine_->service<Input>().pointerPosition();
+  held_ = engine_->service<Input>().pointerHeld();
 }
 
 ScriptResult ScriptDriver::run(const Script& script) {
@@ -61,7 +61,7 @@ ScriptResult ScriptDriver::run(const Script& script) {
   result_ = {};
   for (const auto& c : script.commands) {
     execute(c);
-    if (engine_.quitRequested()) {
+    if (result_.quit || engine_->quitRequested()) {
       result_.quit = true;
       break;
     }
@@ -71,10 +71,10 @@ ScriptResult ScriptDriver::run(const Script& script) {
   return result_;
 }
 
-void ScriptDriver::frame() { engine_.frame(kFrame); }
+void ScriptDriver::frame() { engine_->frame(kFrame); }
 
 void ScriptDriver::frames(int count) {
-  for (int i = 0; i < count && !engine_.quitRequested(); ++i) frame();
+  for (int i = 0; i < count && !engine_->quitRequested(); ++i) frame();
 }
 
 void ScriptDriver::check(const ScriptCommand& c, bool held, const std::string& found) {
@@ -83,12 +83,12 @@ void ScriptDriver::check(const ScriptCommand& c, bool held, const std::string& f
     return;
   }
   ++result_.failed;
-  out_ << script_->file.string() << ":" << c.line << ": " << c.text << ": found " << found << std::endl;
+  out_ << (c.source.empty() ? script_->file : c.source).string() << ":" << c.line << ": " << c.text << ": found " << found << std::endl;
 }
 
 void ScriptDriver::failCommand(const ScriptCommand& c, const std::string& why) {
   ++result_.failed;
-  out_ << script_->file.string() << ":" << c.line << ": " << c.text << ": " << why << std::endl;
+  out_ << (c.source.empty() ? script_->file : c.source).string() << ":" << c.line << ": " << c.text << ": " << why << std::endl;
 }
 
 bool ScriptDriver::pointerAt(const ScriptCommand& c, Vec2& screen) {
@@ -96,12 +96,12 @@ bool ScriptDriver::pointerAt(const ScriptCommand& c, Vec2& screen) {
     screen = *c.target.point;
     return true;
   }
-  GameObject* o = engine_.find(c.target.path);
+  GameObject* o = engine_->find(c.target.path);
   if (!o || !o->activeInHierarchy()) {
     failCommand(c, "no active object " + c.target.path);
     return false;
   }
-  screen = engine_.service<Camera>().worldToScreen(o->worldCenter()).xy();
+  screen = engine_->service<Camera>().worldToScreen(o->worldCenter()).xy();
   return true;
 }
 
@@ -128,11 +128,13 @@ std::filesystem::path ScriptDriver::screenshotPath(const std::string& file) cons
 }
 
 void ScriptDriver::execute(const ScriptCommand& c) {
-  Input& input = engine_.service<Input>();
+  Input& input = engine_->service<Input>();
   switch (c.kind) {
     case CommandKind::Scene: {
       size_t mark = Log::size();
-      engine_.scenes().loadScene(resolveSceneFile(c.name).string());
+      // At once, between frames: the scene that was running gets no further frame, so nothing it
+      // starts (the first scene loads the splash) can replace the scene asked for.
+      engine_->scenes().loadNow(resolveSceneFile(c.name).string());
       frame();
       for (size_t i = mark; i < Log::size(); ++i)
         if (const LogEntry* e = Log::at(i); e && e->text.rfind("Can't load scene", 0) == 0) {
@@ -157,7 +159,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
       if (!pointerAt(c, to)) break;
       Vec2 from = pointer_;
       int steps = std::max(1, framesFor(c.seconds));
-      for (int i = 1; i <= steps && !engine_.quitRequested(); ++i) {
+      for (int i = 1; i <= steps && !engine_->quitRequested(); ++i) {
         pointer_ = i == steps ? to : lerp(from, to, static_cast<float>(i) / static_cast<float>(steps));
         input.feedPointerMove(pointer_);
         frame();
@@ -194,21 +196,39 @@ void ScriptDriver::execute(const ScriptCommand& c) {
       frame();
       break;
     case CommandKind::Host:
-      engine_.service<HostMessages>().deliver(c.name, c.method, c.argument.value_or(""));
+      engine_->service<HostMessages>().deliver(c.name, c.method, c.argument.value_or(""));
       break;
+    case CommandKind::Restart: {
+      if (!options_.restart) {
+        failCommand(c, "this run can't start the program again");
+        break;
+      }
+      Engine* fresh = options_.restart(c);
+      if (!fresh) {
+        failCommand(c, "the program did not start again");
+        result_.quit = true;
+        break;
+      }
+      engine_ = fresh;
+      pointer_ = engine_->service<Input>().pointerPosition();
+      held_ = engine_->service<Input>().pointerHeld();
+      hostCallMark_ = 0;
+      lastShot_.clear();
+      break;
+    }
     case CommandKind::Answer: {
-      SimulatedHost* host = engine_.service<HostService>().simulated();
+      SimulatedHost* host = engine_->service<HostService>().simulated();
       if (!host) failCommand(c, "the host is not the simulated one");
       else if (!host->answer(c.flag)) failCommand(c, "no rewarded video is waiting for an answer");
       break;
     }
     case CommandKind::ExpectScene: {
-      const std::string& name = engine_.scenes().activeSceneName();
+      const std::string& name = engine_->scenes().activeSceneName();
       check(c, name == c.name, name.empty() ? "no scene" : name);
       break;
     }
     case CommandKind::ExpectActive: {
-      GameObject* o = engine_.find(c.path);
+      GameObject* o = engine_->find(c.path);
       if (!o) {
         check(c, !c.flag, "no object " + c.path);
         break;
@@ -235,7 +255,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
     }
     case CommandKind::ExpectSetting:
     case CommandKind::ExpectNoSetting: {
-      SettingsStore& s = engine_.settings();
+      SettingsStore& s = engine_->settings();
       std::string found = "no setting";
       if (s.hasKey(c.key)) {
         // An integer reads the same whatever the default; a text falls back to it.
@@ -249,7 +269,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
       break;
     }
     case CommandKind::ExpectField: {
-      GameObject* o = engine_.find(c.path);
+      GameObject* o = engine_->find(c.path);
       if (!o) {
         check(c, false, "no object " + c.path);
         break;
@@ -265,7 +285,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
         break;
       }
       const FieldInfo* field = comp->type()->field(c.field);
-      nlohmann::json actual = field->write(*comp);
+      nlohmann::json actual = field ? field->write(*comp) : nlohmann::json(comp->enabled());
       check(c, fieldMatches(actual, c.value), actual.dump());
       break;
     }
@@ -286,7 +306,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
       break;
     }
     case CommandKind::ExpectHostCall: {
-      SimulatedHost* host = engine_.service<HostService>().simulated();
+      SimulatedHost* host = engine_->service<HostService>().simulated();
       if (!host) {
         check(c, false, "no simulated host");
         break;
@@ -302,14 +322,34 @@ void ScriptDriver::execute(const ScriptCommand& c) {
       check(c, held, list.empty() ? "no host calls" : list);
       break;
     }
+    case CommandKind::ExpectNoHostCall: {
+      SimulatedHost* host = engine_->service<HostService>().simulated();
+      if (!host) {
+        check(c, false, "no simulated host");
+        break;
+      }
+      const auto& calls = host->calls();
+      std::string found;
+      for (size_t i = std::min(hostCallMark_, calls.size()); i < calls.size() && found.empty(); ++i)
+        if (calls[i].method == c.method && (!c.argument || calls[i].argument.value_or("") == *c.argument)) found = calls[i].text();
+      check(c, found.empty(), found);
+      break;
+    }
+    case CommandKind::ExpectTimeScale: {
+      const float scale = engine_->time().timeScale;
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", static_cast<double>(scale));
+      check(c, std::fabs(static_cast<double>(scale) - c.seconds) <= 1e-3, text);
+      break;
+    }
     case CommandKind::ExpectPixel: expectPixel(c); break;
     case CommandKind::Dump: {
-      GameObject* o = engine_.find(c.path);
+      GameObject* o = engine_->find(c.path);
       if (!o) {
         failCommand(c, "no object " + c.path);
         break;
       }
-      out_ << dumpWithScreen(engine_, *o).dump() << std::endl;
+      out_ << dumpWithScreen(*engine_, *o).dump() << std::endl;
       break;
     }
     case CommandKind::Screenshot: {
@@ -329,7 +369,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
         break;
       }
       lastShot_ = file;
-      lastShotFrame_ = engine_.time().frameCount;
+      lastShotFrame_ = engine_->time().frameCount;
       break;
     }
   }
@@ -337,7 +377,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
 
 void ScriptDriver::expectPixel(const ScriptCommand& c) {
   std::filesystem::path shot = lastShot_;
-  if (shot.empty() || lastShotFrame_ != engine_.time().frameCount) {
+  if (shot.empty() || lastShotFrame_ != engine_->time().frameCount) {
     if (!options_.saveScreenshot) {
       check(c, false, "no renderer");
       return;
@@ -351,7 +391,7 @@ void ScriptDriver::expectPixel(const ScriptCommand& c) {
       return;
     }
     lastShot_ = shot;
-    lastShotFrame_ = engine_.time().frameCount;
+    lastShotFrame_ = engine_->time().frameCount;
   }
   PixelImage image;
   try {

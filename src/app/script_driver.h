@@ -11,10 +11,15 @@
 //   key back, pause, resume, quit   fed like the platform does, then one frame (quit ends the run)
 //   host OBJECT METHOD [ARG]   delivers a host message at once
 //   answer reward|fail         answers the oldest pending rewarded video of the simulated host
+//   restart [--now T] [--culture C] [--host M]   ends this run of the program (its quit notices, the
+//                     settings written) and starts it again on the same data folder and first
+//                     scene, as a new process: class-level state is fresh, the simulated host new
+//                     (its calls start empty). Options left out keep their values; no frame runs
 //   expect ...        checks; a failed one prints "FILE:LINE: COMMAND: found WHAT" and the run
 //                     goes on. "log" looks at texts since the previous `expect log` (which moves
 //                     the mark) and "nolog" since the same mark; "sound" and "hostcall" look at
-//                     what happened since the previous check of their kind. "pixel" reads the
+//                     what happened since the previous check of their kind, "nohostcall" since
+//                     the same mark as "hostcall". "timescale" compares within 1e-3. "pixel" reads the
 //                     screenshot taken since the last frame, or renders one now (origin bottom left).
 //   dump PATH         prints the object's subtree as one line of JSON
 //   screenshot FILE   writes a PNG (relative to the screenshot folder, else the current folder;
@@ -41,6 +46,9 @@ struct ScriptDriverOptions {
   // Clip names (file names or stems) of the sounds started since the previous call; empty when
   // sounds are not tracked.
   std::function<std::vector<std::string>()> takeStartedSounds;
+  // Ends the running engine and starts the program again with a new --now, --culture and --host
+  // (empty: as before); the new engine, or nullptr when it could not start. Empty: no restarts.
+  std::function<Engine*(const ScriptCommand& restart)> restart;
 };
 
 struct ScriptResult {
@@ -74,7 +82,7 @@ class ScriptDriver {
   std::filesystem::path screenshotPath(const std::string& file) const;
   void expectPixel(const ScriptCommand& c);
 
-  Engine& engine_;
+  Engine* engine_;  // replaced by a restart
   std::ostream& out_;
   ScriptDriverOptions options_;
   const Script* script_ = nullptr;

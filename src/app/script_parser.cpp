@@ -6,7 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/clock/culture.h"
+#include "platform/clock/date_time.h"
 #include "platform/core/component_registry.h"
+#include "platform/host/simulated_host.h"
 #include "platform/resources/file_reader.h"
 
 namespace kd::app {
@@ -189,13 +192,20 @@ void expectCommand(Words& w, ScriptCommand& c) {
     if (c.value.empty()) throw BadLine("missing the expected value");
     const ComponentType* type = ComponentRegistry::byName(c.type);
     if (!type) throw BadLine("unknown component type \"" + c.type + "\"");
-    if (!type->field(c.field)) throw BadLine(c.type + " has no field \"" + c.field + "\"");
+    if (!type->field(c.field) && c.field != "enabled") throw BadLine(c.type + " has no field \"" + c.field + "\"");
   } else if (what == "sound") {
     c.kind = CommandKind::ExpectSound;
     c.name = w.need("a sound name");
     w.end();
-  } else if (what == "hostcall") {
-    c.kind = CommandKind::ExpectHostCall;
+  } else if (what == "timescale") {
+    c.kind = CommandKind::ExpectTimeScale;
+    std::string v = w.need("a time scale");
+    auto n = number(v);
+    if (!n || *n < 0) throw BadLine("bad time scale \"" + v + "\": expected a number, 0 or more");
+    c.seconds = *n;
+    w.end();
+  } else if (what == "hostcall" || what == "nohostcall") {
+    c.kind = what == "hostcall" ? CommandKind::ExpectHostCall : CommandKind::ExpectNoHostCall;
     c.method = w.need("a host method");
     std::string arg = w.rest();
     if (!arg.empty()) c.argument = arg;
@@ -272,6 +282,24 @@ ScriptCommand parseLine(std::string_view text, int line) {
     if (a != "reward" && a != "fail") throw BadLine("expected reward or fail, found \"" + a + "\"");
     c.flag = a == "reward";
     w.end();
+  } else if (word == "restart") {
+    c.kind = CommandKind::Restart;
+    while (auto option = w.next()) {
+      std::string value = w.need(("a value after " + *option).c_str());
+      if (*option == "--now") {
+        if (!parseIsoMinute(value)) throw BadLine("bad --now \"" + value + "\": expected YYYY-MM-DDTHH:MM");
+        c.now = value;
+      } else if (*option == "--host") {
+        if (!simulatedHostModeByName(value)) throw BadLine("bad --host \"" + value + "\": expected reward, fail, none or manual");
+        c.host = value;
+      } else if (*option == "--culture") {
+        auto culture = Culture::byName(value);
+        if (!culture) throw BadLine("unknown culture \"" + value + "\"");
+        c.culture = culture->name();
+      } else {
+        throw BadLine("unknown restart option \"" + *option + "\" (known: --now, --culture, --host)");
+      }
+    }
   } else if (word == "expect") {
     expectCommand(w, c);
   } else if (word == "dump") {
@@ -301,12 +329,41 @@ bool ScriptCommand::isCheck() const {
     case CommandKind::ExpectField:
     case CommandKind::ExpectSound:
     case CommandKind::ExpectHostCall:
+    case CommandKind::ExpectNoHostCall:
+    case CommandKind::ExpectTimeScale:
     case CommandKind::ExpectPixel: return true;
     default: return false;
   }
 }
 
-Script parseScript(std::string_view text, const std::filesystem::path& file) {
+namespace {
+
+constexpr int kMaxIncludeDepth = 4;
+
+Script parseScriptFileAt(const std::filesystem::path& file, int depth);
+
+// "include FILE": the commands of another script (FILE beside this one) are played here. The
+// including script has brought the game to the scene, so the other script's scene lines only
+// check that this is the scene it names.
+void includeScript(Script& script, std::string_view line, const std::filesystem::path& file, int depth) {
+  Words w(line);
+  w.next();
+  const std::string other = w.need("a script file");
+  w.end();
+  if (depth >= kMaxIncludeDepth) throw BadLine("scripts include each other too deeply");
+  Script included = parseScriptFileAt(file.parent_path() / other, depth + 1);
+  for (auto& e : included.errors) script.errors.push_back(e);
+  for (auto& c : included.commands) {
+    if (c.source.empty()) c.source = included.file;
+    if (c.kind == CommandKind::Scene) {
+      c.kind = CommandKind::ExpectScene;
+      c.name = std::filesystem::path(c.name).stem().string();
+    }
+    script.commands.push_back(std::move(c));
+  }
+}
+
+Script parseScriptAt(std::string_view text, const std::filesystem::path& file, int depth) {
   Script script;
   script.file = file;
   int lineNo = 0;
@@ -319,7 +376,8 @@ Script parseScript(std::string_view text, const std::filesystem::path& file) {
     start = end + 1;
     if (line.empty()) continue;
     try {
-      script.commands.push_back(parseLine(line, lineNo));
+      if (line.substr(0, 8) == "include " || line == "include") includeScript(script, line, file, depth);
+      else script.commands.push_back(parseLine(line, lineNo));
     } catch (const BadLine& e) {
       script.errors.push_back(file.string() + ":" + std::to_string(lineNo) + ": " + std::string(line) + ": " + e.what());
     }
@@ -327,7 +385,7 @@ Script parseScript(std::string_view text, const std::filesystem::path& file) {
   return script;
 }
 
-Script parseScriptFile(const std::filesystem::path& file) {
+Script parseScriptFileAt(const std::filesystem::path& file, int depth) {
   std::string error;
   auto text = kd::readContentFile(file, error);
   if (!text) {
@@ -336,7 +394,13 @@ Script parseScriptFile(const std::filesystem::path& file) {
     script.errors.push_back(file.string() + ": can't read the script: " + error);
     return script;
   }
-  return parseScript(*text, file);
+  return parseScriptAt(*text, file, depth);
 }
+
+}  // namespace
+
+Script parseScript(std::string_view text, const std::filesystem::path& file) { return parseScriptAt(text, file, 0); }
+
+Script parseScriptFile(const std::filesystem::path& file) { return parseScriptFileAt(file, 0); }
 
 }  // namespace kd::app

@@ -8,16 +8,21 @@
 //   down PATH | down X Y       move PATH|X Y [SECONDS]     up          tap PATH | tap X Y
 //   key back                   pause    resume    quit
 //   host OBJECT METHOD [ARG]   answer reward|fail
+//   restart [--now YYYY-MM-DDTHH:MM] [--culture NAME] [--host reward|fail|none|manual]
 //   expect scene NAME          expect active PATH yes|no
 //   expect log TEXT            expect nolog TEXT
 //   expect setting KEY VALUE   expect nosetting KEY
 //   expect field PATH TYPE FIELD VALUE
 //   expect sound NAME          expect hostcall METHOD [ARG]
+//   expect nohostcall METHOD [ARG]                 expect timescale VALUE
 //   expect pixel X Y #rrggbb [TOLERANCE]
 //   dump PATH                  screenshot FILE
+//   include FILE               (the commands of the script FILE beside this one, played here;
+//                               its scene lines only check that the game is in that scene)
 //
 // ARG, TEXT and VALUE are the rest of the line as written. Parsing checks every command (and that
-// TYPE and FIELD name a registered component type and one of its declared fields); a script with
+// TYPE and FIELD name a registered component type and one of its declared fields, or "enabled":
+// whether that component is switched on); a script with
 // any bad line is rejected as a whole.
 #include <array>
 #include <filesystem>
@@ -31,9 +36,9 @@
 namespace kd::app {
 
 enum class CommandKind {
-  Scene, Frames, Wait, Down, Move, Up, Tap, Key, Pause, Resume, Quit, Host, Answer,
+  Scene, Frames, Wait, Down, Move, Up, Tap, Key, Pause, Resume, Quit, Host, Answer, Restart,
   ExpectScene, ExpectActive, ExpectLog, ExpectNoLog, ExpectSetting, ExpectNoSetting, ExpectField,
-  ExpectSound, ExpectHostCall, ExpectPixel, Dump, Screenshot,
+  ExpectSound, ExpectHostCall, ExpectNoHostCall, ExpectTimeScale, ExpectPixel, Dump, Screenshot,
 };
 
 // Where the pointer goes: an object's centre on screen, or a screen pixel (origin bottom left).
@@ -46,6 +51,7 @@ struct ScriptCommand {
   CommandKind kind = CommandKind::Frames;
   int line = 0;
   std::string text;  // the line as written, comment and outer blanks removed
+  std::filesystem::path source;  // the included script the line is from; empty: the script itself
 
   PointerTarget target;     // down, move, tap; expect pixel (point)
   std::string path;         // expect active, expect field, dump, screenshot (the file)
@@ -55,9 +61,12 @@ struct ScriptCommand {
   std::string type;         // expect field
   std::string field;        // expect field
   std::string value;        // expect log/nolog (text), expect setting, expect field
-  std::optional<std::string> argument;  // host, expect hostcall
+  std::optional<std::string> argument;  // host, expect hostcall, expect nohostcall
   int count = 0;            // frames
-  double seconds = 0;       // wait, move
+  double seconds = 0;       // wait, move; expect timescale (the value)
+  std::string now;          // restart: the new --now (empty: keep it)
+  std::string culture;      // restart: the new --culture (empty: keep it)
+  std::string host;         // restart: the new --host (empty: keep it)
   bool flag = false;        // expect active (yes), answer (reward)
   std::array<int, 3> rgb{}; // expect pixel
   int tolerance = 8;        // expect pixel, per channel

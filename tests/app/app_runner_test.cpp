@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/clock/clock.h"
+#include "platform/clock/culture.h"
+#include "platform/core/class_state_resets.h"
 #include "platform/core/component_registry.h"
 #include "platform/host/host_service.h"
 #include "platform/log/log.h"
@@ -16,18 +19,23 @@ namespace kd::app {
 namespace {
 namespace fs = std::filesystem;
 
-// Says what the host reported, marks the start in the settings and counts quit notices.
+// Says what the host reported, marks the start in the settings and counts quit notices. Its
+// class-level start count goes back to 0 with every new start of the engine.
 class RunnerProbe : public Component {
  public:
   static inline int quits = 0;
+  static inline int startsThisProcess = 0;
   void onStart() override {
     auto platform = engine().service<HostService>().bridge().staticString("platformName");
     Log::info("platform " + platform.value_or("unknown"));
+    Log::info("starts this process " + std::to_string(++startsThisProcess) + " at " + engine().clock().now().toIso() +
+              " in " + engine().culture().name());
     engine().settings().setInt("started", engine().settings().getInt("started") + 1);
   }
   void onApplicationQuit() override { ++quits; }
 };
 KD_REGISTER_COMPONENT(RunnerProbe, "AppRunnerTestProbe");
+const bool probeResets = ClassStateResets::add([] { RunnerProbe::startsThisProcess = 0; });
 
 class AppRunner : public ::testing::Test {
  protected:
@@ -108,6 +116,26 @@ TEST_F(AppRunner, ScriptsDecideTheExitCode) {
     EXPECT_NE(err_.str().find(c.err), std::string::npos) << err_.str();
     EXPECT_EQ(RunnerProbe::quits, c.code == 2 ? 0 : 1) << "a bad script runs nothing";
   }
+}
+
+TEST_F(AppRunner, ARestartStartsAgainOnTheSameDataFolderAsANewProcess) {
+  size_t mark = Log::size();
+  std::string script =
+      "frames 1\n"
+      "expect setting started 1\n"
+      "expect log starts this process 1 at 2026-01-05T10:00\n"
+      "restart --now 2026-01-07T08:15 --culture de-DE\n"
+      "frames 1\n"
+      "expect setting started 2\n"
+      "expect log starts this process 1 at 2026-01-07T08:15:00 in de-DE\n"
+      "restart\n"
+      "frames 1\n"
+      "expect setting started 3\n"
+      "expect log starts this process 1 at 2026-01-07T08:15\n";
+  EXPECT_EQ(run(headless({"--script", writeScript(script), "--now", "2026-01-05T10:00"})), 0) << out_.str() << err_.str();
+  EXPECT_NE(out_.str().find("6 passed, 0 failed"), std::string::npos) << out_.str();
+  EXPECT_EQ(RunnerProbe::quits, 3) << "each run of the program ends with its quit notice";
+  EXPECT_FALSE(Log::contains("starts this process 2", mark)) << "class-level state starts fresh";
 }
 
 TEST_F(AppRunner, WritesTheScreenshotAtTheScreenSize) {

@@ -257,6 +257,31 @@ TEST(ScriptDriver, HostMessagesAnswersAndRecordedCalls) {
                                       "1 passed, 3 failed"}));
 }
 
+TEST(ScriptDriver, TimeScaleAndAbsentHostCalls) {
+  TestWorld w;
+  SimulatedHost::Config config;
+  config.mode = SimulatedHostMode::Manual;
+  w->service<HostService>().setBridge(std::make_unique<SimulatedHost>(w.engine(), config));
+  GameObject* ad = w.object("AdEmpty");
+  w->service<HostMessages>().registerReceiver(*ad, "Pause", [&](const std::string&) {
+    w->time().timeScale = 0;
+    w->service<HostService>().bridge().callVoid("ADShowChaPing");
+  });
+  Played p = play(w,
+                  "expect timescale 1\n"
+                  "host AdEmpty Pause\n"
+                  "expect timescale 0\n"
+                  "expect nohostcall ADShowNative\n"
+                  "expect nohostcall ADShowChaPing\n"  // the same mark: still there
+                  "expect hostcall ADShowChaPing\n"
+                  "expect timescale 1\n"
+                  "restart\n");
+  EXPECT_EQ(p.lines(), (std::vector<std::string>{"t.script:5: expect nohostcall ADShowChaPing: found ADShowChaPing()",
+                                                 "t.script:7: expect timescale 1: found 0",
+                                                 "t.script:8: restart: this run can't start the program again",
+                                                 "4 passed, 3 failed"}));
+}
+
 TEST(ScriptDriver, SoundChecksLookAtTheSoundsStartedSinceThePreviousOne) {
   TestWorld w;
   std::vector<std::string> started;

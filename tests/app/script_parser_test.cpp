@@ -1,6 +1,11 @@
+#include "app/script_parser.h"
+
 #include <gtest/gtest.h>
 
-#include "app/script_parser.h"
+#include <filesystem>
+#include <fstream>
+
+#include "support/test_world.h"
 
 namespace kd::app {
 namespace {
@@ -92,6 +97,20 @@ TEST(ScriptParser, ReadsTheOtherCommands) {
   EXPECT_EQ(one("expect pixel 10 20 #ff8000 0").tolerance, 0);
   EXPECT_TRUE(pixel.isCheck());
   EXPECT_FALSE(one("tap 1 2").isCheck());
+  ScriptCommand restart = one("restart --culture de-DE --now 2026-01-06T09:30 --host manual");
+  EXPECT_EQ(restart.host, "manual");
+  EXPECT_EQ(restart.kind, CommandKind::Restart);
+  EXPECT_EQ(restart.now, "2026-01-06T09:30");
+  EXPECT_EQ(restart.culture, "de-DE");
+  ScriptCommand plainRestart = one("restart");
+  EXPECT_TRUE(plainRestart.now.empty() && plainRestart.culture.empty()) << "left out: kept as they were";
+  ScriptCommand scale = one("expect timescale 0");
+  EXPECT_TRUE(scale.isCheck());
+  EXPECT_DOUBLE_EQ(scale.seconds, 0);
+  ScriptCommand none = one("expect nohostcall ADShowNative");
+  EXPECT_EQ(none.kind, CommandKind::ExpectNoHostCall);
+  EXPECT_EQ(none.method, "ADShowNative");
+  EXPECT_FALSE(none.argument);
 }
 
 TEST(ScriptParser, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
@@ -134,6 +153,14 @@ TEST(ScriptParser, RejectsBadLinesWithTheirLineNumbers) {
       {"expect pixel 1 2 green", "bad colour \"green\""},
       {"expect pixel 1 2 #12345g", "bad colour \"#12345g\""},
       {"expect pixel 1 2 #123456 300", "bad tolerance \"300\""},
+      {"restart --now tomorrow", "bad --now \"tomorrow\""},
+      {"restart --now", "missing a value after --now"},
+      {"restart --culture xx-YY", "unknown culture \"xx-YY\""},
+      {"restart --seed 3", "unknown restart option \"--seed\""},
+      {"restart --host maybe", "bad --host \"maybe\""},
+      {"expect timescale slow", "bad time scale \"slow\""},
+      {"expect timescale -1", "bad time scale \"-1\""},
+      {"expect timescale 1 2", "unexpected \"2\" at the end"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -145,6 +172,37 @@ TEST(ScriptParser, RejectsBadLinesWithTheirLineNumbers) {
   Script many = parseScript("jump\nframes 1\nfly\n", "t.script");
   EXPECT_EQ(many.errors.size(), 2u) << "every bad line is reported";
   EXPECT_FALSE(parseScriptFile("no/such/file.script").ok());
+}
+
+TEST(ScriptParser, AnIncludedScriptPlaysHereAndItsSceneLinesOnlyCheckTheScene) {
+  const auto dir = kd::test::uniqueTempDir("kiddoc-include");
+  std::ofstream(dir / "steps.script") << "scene Level\nframes 2\n\ntap 10 20\ninclude deeper.script\n";
+  std::ofstream(dir / "deeper.script") << "scene fixtures/other.json\nbogus line\n";
+  std::ofstream(dir / "loop.script") << "include loop.script\n";
+  std::ofstream(dir / "main.script") << "frames 1\ninclude steps.script\nwait 1\n";
+  Script s = parseScriptFile(dir / "main.script");
+  ASSERT_EQ(s.errors.size(), 1u);
+  EXPECT_NE(s.errors[0].find("deeper.script:2: bogus line"), std::string::npos) << s.errors[0];
+  ASSERT_EQ(s.commands.size(), 6u);
+  EXPECT_EQ(s.commands[0].kind, CommandKind::Frames);
+  EXPECT_TRUE(s.commands[0].source.empty());
+  EXPECT_EQ(s.commands[1].kind, CommandKind::ExpectScene);
+  EXPECT_EQ(s.commands[1].name, "Level");
+  EXPECT_EQ(s.commands[1].source, dir / "steps.script");
+  EXPECT_EQ(s.commands[1].line, 1);
+  EXPECT_EQ(s.commands[3].kind, CommandKind::Tap);
+  EXPECT_EQ(s.commands[3].line, 4);
+  EXPECT_EQ(s.commands[4].kind, CommandKind::ExpectScene);
+  EXPECT_EQ(s.commands[4].name, "other");
+  EXPECT_EQ(s.commands[5].kind, CommandKind::Wait);
+
+  Script loop = parseScriptFile(dir / "loop.script");
+  ASSERT_FALSE(loop.ok());
+  EXPECT_NE(loop.errors.back().find("too deeply"), std::string::npos);
+  Script missing = parseScript("include nowhere.script\n", dir / "x.script");
+  ASSERT_EQ(missing.errors.size(), 1u);
+  EXPECT_NE(missing.errors[0].find("can't read the script"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/class_state_resets.h"
 #include "platform/clock/culture.h"
 #include "platform/clock/fixed_clock.h"
 #include "platform/clock/system_clock.h"
@@ -41,6 +42,7 @@ bool guardedCall(const Component* component, const char* hook, const std::functi
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   previous_ = gCurrent;
   gCurrent = this;
+  if (!previous_) ClassStateResets::runAll();
   sequences_ = std::make_unique<SequenceScheduler>(*this);
   random_ = std::make_unique<Random>(config_.seeded ? config_.seed : std::random_device{}());
   if (!config_.now.empty()) {

@@ -2,17 +2,21 @@
 
 namespace kd {
 
-void HostBridge::callVoid(std::string_view method) noexcept {
+bool HostBridge::callVoid(std::string_view method) noexcept {
   try {
     doCall(method, std::nullopt);
+    return true;
   } catch (...) {
+    return false;
   }
 }
 
-void HostBridge::callVoid(std::string_view method, std::string_view argument) noexcept {
+bool HostBridge::callVoid(std::string_view method, std::string_view argument) noexcept {
   try {
     doCall(method, std::string(argument));
+    return true;
   } catch (...) {
+    return false;
   }
 }
 

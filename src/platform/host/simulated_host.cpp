@@ -61,7 +61,18 @@ std::optional<bool> SimulatedHost::doBoolField(std::string_view field) {
   return std::nullopt;
 }
 
+void SimulatedHost::announceAdTag() {
+  if (adTagAnnounced_ || !config_.announceAdTag || config_.mode == SimulatedHostMode::None) return;
+  GameObject* target = engine_.findByName(config_.replyTarget);
+  auto& messages = engine_.service<HostMessages>();
+  if (!target || messages.receiverCount(*target, "SetAdTagToTrue") == 0) return;
+  adTagAnnounced_ = true;
+  Log::info("Host message: " + config_.replyTarget + ".SetAdTagToTrue()");
+  messages.deliver(config_.replyTarget, "SetAdTagToTrue");
+}
+
 void SimulatedHost::doPump() {
+  announceAdTag();
   // A small tolerance: sixty frames of 1/60 s add up to a hair under one second.
   const double now = engine_.time().unscaledTime + 1e-6;
   while (!pending_.empty() && pending_.front().automatic && pending_.front().due <= now) {

@@ -10,6 +10,8 @@
 //           fields read as nothing
 // The answer is delivered as the host message ReceiveRewardFromAndroid to the object named
 // `replyTarget`. While an answer is pending a full-screen "ad" panel covers the game.
+// A present host (every mode but None) also says once that real ads may be requested, as the
+// activity does at start: SetAdTagToTrue to `replyTarget`, as soon as that object listens for it.
 #include <deque>
 #include <optional>
 #include <string>
@@ -44,6 +46,7 @@ class SimulatedHost final : public HostBridge {
     std::string replyTarget = "AdEmpty";  // the object the answers are addressed to
     double answerDelay = 1.0;             // unscaled seconds
     bool showAdPanel = true;
+    bool announceAdTag = true;  // send SetAdTagToTrue once
   };
 
   static constexpr const char* kPanelName = "SimulatedAdPanel";
@@ -79,6 +82,7 @@ class SimulatedHost final : public HostBridge {
     std::string reply;
   };
   void reply(const std::string& text);
+  void announceAdTag();
   void showPanel(bool on);
 
   Engine& engine_;
@@ -86,6 +90,7 @@ class SimulatedHost final : public HostBridge {
   std::vector<HostCall> calls_;
   std::deque<Pending> pending_;
   Handle<GameObject> panel_;
+  bool adTagAnnounced_ = false;
 };
 
 }  // namespace kd

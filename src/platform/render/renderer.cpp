@@ -247,17 +247,23 @@ bool Renderer::drawFrame() {
   return true;
 }
 
-bool Renderer::writeScreenshot(const std::filesystem::path& file) {
+bool Renderer::readPixels(PixelImage& image, const std::string& what) {
   int w = 0, h = 0;
   if (!backend_ || !backend_->outputSize(w, h)) return false;
-  PixelImage image;
   image.width = w;
   image.height = h;
   image.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   if (SDL_RenderReadPixels(backend_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) != 0) {
-    Log::error("Can't save screenshot " + file.string() + ": " + SDL_GetError());
+    Log::error("Can't " + what + ": " + SDL_GetError());
+    image = PixelImage{};
     return false;
   }
+  return true;
+}
+
+bool Renderer::writeScreenshot(const std::filesystem::path& file) {
+  PixelImage image;
+  if (!readPixels(image, "save screenshot " + file.string())) return false;
   try {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -267,6 +273,20 @@ bool Renderer::writeScreenshot(const std::filesystem::path& file) {
     return false;
   }
   return true;
+}
+
+PixelImage Renderer::captureFrame() {
+  PixelImage image;
+  if (!isOpen()) {
+    const Camera& camera = engine_.service<Camera>();
+    if (!openHeadless(camera.screenWidth(), camera.screenHeight())) return image;
+  }
+  if (!drawFrame()) {
+    Log::error("Can't take a picture of the frame: nothing to draw with");
+    return image;
+  }
+  readPixels(image, "take a picture of the frame");
+  return image;
 }
 
 bool Renderer::saveScreenshot(const std::filesystem::path& file) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/resources/pixel_image.h"
 
 namespace kd {
 
@@ -45,6 +46,9 @@ class Renderer {
   // Draws the current scene now and writes it as a PNG (folders made as needed); false (and a
   // logged error) on failure. Opens a headless frame first if nothing is open.
   bool saveScreenshot(const std::filesystem::path& file);
+  // Draws the current scene now and reads the frame back (a picture the game keeps or saves);
+  // an empty image (and a logged error) on failure. Opens a headless frame first if nothing is open.
+  PixelImage captureFrame();
   // Writes a PNG of the frame at the next Render stage.
   void requestScreenshot(const std::filesystem::path& file);
   bool screenshotPending() const { return !pendingScreenshot_.empty(); }
@@ -61,6 +65,8 @@ class Renderer {
   void onRenderStage();
   bool drawFrame();
   bool writeScreenshot(const std::filesystem::path& file);
+  // The drawn frame's pixels; false (and logged with `what`) when they can't be read.
+  bool readPixels(PixelImage& image, const std::string& what);
   void setPaused(bool paused);
   // Takes a freshly opened window or headless frame into use.
   void adopt(std::unique_ptr<RendererBackend> backend);

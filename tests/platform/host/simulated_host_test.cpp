@@ -174,5 +174,47 @@ TEST(HostService, StartsAsARecordingHostWithoutAnActivity) {
   EXPECT_EQ(host->adPanel(), nullptr);
 }
 
+TEST(SimulatedHost, APresentHostSaysOnceThatRealAdsMayBeAskedFor) {
+  for (SimulatedHostMode m : {SimulatedHostMode::Reward, SimulatedHostMode::Fail, SimulatedHostMode::Manual,
+                              SimulatedHostMode::None}) {
+    SCOPED_TRACE(simulatedHostModeName(m));
+    TestWorld w;
+    install(w, mode(m));
+    w.frames(2);  // nobody listens yet: the message waits
+    int told = 0;
+    GameObject* bridge = w.object("AdEmpty");
+    w->service<HostMessages>().registerReceiver(*bridge, "SetAdTagToTrue", [&](const std::string&) { ++told; });
+    w.frames(3);
+    EXPECT_EQ(told, m == SimulatedHostMode::None ? 0 : 1);
+  }
+}
+
+TEST(HostBridge, AVoidCallReportsWhetherItReachedTheHost) {
+  TestWorld w;
+  struct Case {
+    const char* what;
+    std::unique_ptr<HostBridge> bridge;
+    bool delivered;
+  };
+  auto simulated = [&](SimulatedHostMode mode) {
+    SimulatedHost::Config config;
+    config.mode = mode;
+    config.showAdPanel = false;
+    return std::make_unique<SimulatedHost>(w.engine(), config);
+  };
+  Case cases[] = {
+      {"reward", simulated(SimulatedHostMode::Reward), true},
+      {"fail", simulated(SimulatedHostMode::Fail), true},
+      {"manual", simulated(SimulatedHostMode::Manual), true},
+      {"none", simulated(SimulatedHostMode::None), false},
+      {"no bridge at all", std::make_unique<NullHostBridge>(), false},
+      {"a failing bridge", std::make_unique<BrokenHost>(), false},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(c.bridge->callVoid("ADShowReward", "Reward"), c.delivered) << c.what;
+    EXPECT_EQ(c.bridge->callVoid("ADShowBanner"), c.delivered) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kd::test

@@ -1,0 +1,319 @@
+#include "game/ads/ad_empty.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ad_bridge_fixture.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/text.h"
+
+KD_REGISTER_COMPONENT(ads_test::RewardAsker, "AdsTestRewardAsker");
+
+namespace ads_test {
+namespace {
+
+using Mode = kd::SimulatedHostMode;
+using Calls = std::vector<std::string>;
+
+TEST_F(AdBridgeTest, StoreRulesDecideWhatReachesTheHost) {
+  struct Op {
+    const char* name;
+    std::function<void(AdEmpty&)> run;
+  };
+  const Op ops[] = {
+      {"ADShowNative(false)", [](AdEmpty& a) { a.ADShowNative(false); }},
+      {"ADShowNative(true)", [](AdEmpty& a) { a.ADShowNative(true); }},
+      {"ADShowChaPing", [](AdEmpty& a) { a.ADShowChaPing(); }},
+      {"ADShowNative_Static", [](AdEmpty&) { AdEmpty::ADShowNative_Static(); }},
+      {"ADShowChaPing_Static", [](AdEmpty&) { AdEmpty::ADShowChaPing_Static(); }},
+  };
+  struct Store {
+    const char* hostName;
+    Mode mode;
+    AdEmpty::platformName platform;
+    Calls calls[5];       // per operation above
+    const char* log[5];   // the store rule's own text, if any
+  };
+  const Calls native{"ADShowNative()"}, chaPing{"ADShowChaPing()"}, none{};
+  const char* disabled = "非小米平台，原生已禁用";
+  const char* oppo = "OPPO平台插屏自动转化为原生";
+  const Store stores[] = {
+      {"VIVO", Mode::Reward, AdEmpty::platformName::VIVO, {none, native, chaPing, native, chaPing}, {disabled, "", "", "", ""}},
+      {"MI", Mode::Reward, AdEmpty::platformName::MI, {native, native, chaPing, native, chaPing}, {"", "", "", "", ""}},
+      {"OPPO", Mode::Reward, AdEmpty::platformName::OPPO, {none, native, native, native, chaPing}, {disabled, "", oppo, "", ""}},
+      {"HUAWEI", Mode::Reward, AdEmpty::platformName::VIVO, {none, native, chaPing, native, chaPing}, {disabled, "", "", "", ""}},
+      // Without a host the store stays VIVO; the calls are still made (and go nowhere).
+      {"MI", Mode::None, AdEmpty::platformName::VIVO, {none, native, chaPing, native, chaPing}, {disabled, "", "", "", ""}},
+  };
+  for (const auto& s : stores) {
+    SCOPED_TRACE(std::string(s.hostName) + (s.mode == Mode::None ? " without a host" : ""));
+    w.restart();
+    start(s.mode, s.hostName);
+    EXPECT_EQ(AdEmpty::CurrentPlatform(), s.platform);
+    for (size_t i = 0; i < std::size(ops); ++i) {
+      SCOPED_TRACE(ops[i].name);
+      w.clearLog();
+      ops[i].run(*bridge);
+      EXPECT_EQ(calls(), s.calls[i]);
+      if (*s.log[i]) {
+        EXPECT_TRUE(loggedExactly(s.log[i]));
+      }
+      EXPECT_FALSE(loggedExactly(i == 2 ? disabled : oppo)) << "no other store's text";
+    }
+  }
+}
+
+TEST_F(AdBridgeTest, EveryOtherOperationWritesItsTextAndCallsItsHostMethod) {
+  start(Mode::Reward);
+  struct Case {
+    std::function<void()> run;
+    const char* log;  // "" when the operation writes none
+    const char* call;
+  };
+  const Case cases[] = {
+      {[&] { bridge->ADShowKaiPing(); }, "ADShowKaiPing", "ADShowKaiPing()"},
+      {[&] { bridge->ADShowBanner(); }, "ADShowBanner", "ADShowBanner()"},
+      {[&] { bridge->ADShowNative_IntervalTime(); }, "ADShowNative_IntervalTime", "ADShowNative_IntervalTime()"},
+      {[&] { bridge->ADShowNative_IntervalNumber(); }, "ADShowNative_IntervalNumber", "ADShowNative_IntervalNumber()"},
+      {[&] { bridge->ADShowQuit(); }, "", "ADShowQuit()"},
+      {[&] { bridge->ADShowMoreExciting(); }, "ADShowMoreExciting", "MoreExciting()"},
+      {[&] { bridge->ADShowMobileType(); }, "ADShowMobileType", "ADShowMobileType()"},
+      {[&] { bridge->YinSiZhengCe(); }, "YinSiZhengCe", "YinSiZhengCe()"},
+      {[&] { bridge->CloseAD(); }, "关闭广告", "CloseAD()"},
+      {[&] { bridge->OpenAD(); }, "打开广告", "OpenAD()"},
+      {[&] { bridge->SignoutOnlyAccount(); }, "", "SignOutOnlyAccount()"},
+      {[&] { bridge->Btn_DisableShowBanner(); }, "DisableShowBanner", "DisableShowBanner()"},
+      {[&] { bridge->Btn_EnableShowBanner(); }, "EnableShowBanner", "EnableShowBanner()"},
+      {[&] { bridge->Btn_CloseNativeAd(); }, "CloseNativeAd", "DestroyNativeAd()"},
+      {[] { AdEmpty::ADShowKaiPing_Static(); }, "ADShowKaiPing", "ADShowKaiPing()"},
+      {[] { AdEmpty::ADShowBanner_Static(); }, "ADShowBanner", "ADShowBanner()"},
+      {[] { AdEmpty::ADShowReward_Static("宝箱激励"); }, "ADShowReward:宝箱激励", "ADShowReward(宝箱激励)"},
+      {[] { AdEmpty::ADShowNative_IntervalTime_Static(); }, "ADShowNative_IntervalTime", "ADShowNative_IntervalTime()"},
+      {[] { AdEmpty::ADShowNative_IntervalNumber_Static(); }, "ADShowNative_IntervalNumber", "ADShowNative_IntervalNumber()"},
+      {[] { AdEmpty::ADShowQuit_Static(); }, "", "ADShowQuit()"},
+      {[] { AdEmpty::ADShowMoreExciting_Static(); }, "ADShowMoreExciting", "MoreExciting()"},
+      {[] { AdEmpty::ADShowMobileType_Static(); }, "ADShowMobileType", "ADShowMobileType()"},
+      {[] { AdEmpty::YinSiZhengCe_Static(); }, "YinSiZhengCe", "YinSiZhengCe()"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    w.clearLog();
+    c.run();
+    EXPECT_EQ(calls(), Calls{c.call});
+    auto texts = logTexts();
+    ASSERT_FALSE(texts.empty());
+    if (*c.log) {
+      EXPECT_EQ(texts.front(), c.log) << "the text comes before the call";
+    } else {
+      EXPECT_EQ(texts.front().rfind("Host call: ", 0), 0u) << "no text of its own";
+    }
+  }
+}
+
+TEST_F(AdBridgeTest, WithoutAdTagARewardIsPaidAtOnceWithoutAVideo) {
+  start(Mode::None);
+  ASSERT_FALSE(bridge->AdTag);
+  bridge->ShowRewardPanel("", asker->Reward());
+  EXPECT_EQ(asker->paid, 1);
+  EXPECT_EQ(timeScale(), 1);
+  EXPECT_TRUE(loggedExactly("ADShowReward:Reward"));
+  EXPECT_EQ(calls(), Calls{}) << "no video asked of the host";
+  bridge->ReceiveRewardFromAndroid("Reward");
+  EXPECT_EQ(asker->paid, 1) << "paid once";
+}
+
+TEST_F(AdBridgeTest, APresentHostTurnsAdTagOnAndItsAnswerRestartsTheClock) {
+  struct Case {
+    Mode mode;
+    int paid;
+  };
+  for (const Case c : {Case{Mode::Reward, 1}, Case{Mode::Fail, 0}}) {
+    SCOPED_TRACE(kd::simulatedHostModeName(c.mode));
+    w.restart();
+    start(c.mode);
+    ASSERT_TRUE(bridge->AdTag);
+    bridge->ShowRewardPanel("", asker->Reward());
+    EXPECT_EQ(timeScale(), 0);
+    EXPECT_EQ(calls(), Calls{"ADShowReward(Reward)"});
+    w.seconds(0.9);
+    EXPECT_EQ(timeScale(), 0) << "the clock waits for the answer";
+    EXPECT_EQ(asker->paid, 0);
+    w.seconds(0.2);
+    EXPECT_EQ(timeScale(), 1);
+    EXPECT_EQ(asker->paid, c.paid);
+    EXPECT_EQ(bridge->onReward.isSet(), c.paid == 0) << "a failed video leaves the reward armed";
+  }
+}
+
+TEST_F(AdBridgeTest, AFailedVideoKeepsTheRewardForTheNextWatchedOne) {
+  start(Mode::Manual);
+  bridge->ShowRewardPanel("", asker->Reward());
+  ASSERT_TRUE(host().answer(false));
+  EXPECT_EQ(asker->paid, 0);
+  bridge->ADShowReward("宝箱激励");  // another operation asks for the next video
+  ASSERT_TRUE(host().answer(true));
+  EXPECT_EQ(asker->paid, 1);
+  EXPECT_FALSE(bridge->onReward.isSet());
+}
+
+TEST_F(AdBridgeTest, AVideoThatCannotReachTheHostIsAnsweredAsFailed) {
+  start(Mode::None);
+  bridge->SetAdTagToTrue();
+  bridge->ShowRewardPanel("", asker->Reward());
+  EXPECT_EQ(timeScale(), 1) << "the clock does not stay stopped";
+  EXPECT_EQ(asker->paid, 0);
+  EXPECT_EQ(bridge->VideosOutstanding(), 0);
+  EXPECT_EQ(calls(), Calls{"ADShowReward(Reward)"}) << "the call was tried";
+  EXPECT_TRUE(loggedExactly("ADShowReward did not reach the host; answered as \"fail\""));
+  w.seconds(3);
+  EXPECT_EQ(asker->paid, 0);
+}
+
+TEST_F(AdBridgeTest, ALateAnswerAfterTheAskerIsGonePaysNothing) {
+  start(Mode::Manual);
+  int ends = 0;
+  bridge->RewardVideoEndCallback.Add(*asker, [&] { ++ends; });
+  bridge->ShowRewardPanel("", asker->Reward());
+  w->destroyImmediately(asker->gameObject());
+  EXPECT_EQ(timeScale(), 0);
+  ASSERT_TRUE(host().answer(true));
+  EXPECT_EQ(timeScale(), 1);
+  EXPECT_EQ(ends, 0) << "the gone asker's callback is not run";
+  EXPECT_EQ(bridge->RewardVideoEndCallback.Count(), 0u);
+  EXPECT_FALSE(bridge->onReward.isSet());
+}
+
+TEST_F(AdBridgeTest, AnAnswerWithNoVideoOutstandingOnlyRestartsTheClock) {
+  start(Mode::Manual);
+  int ends = 0;
+  bridge->RewardVideoEndCallback.Add(*asker, [&] { ++ends; });
+  bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());  // armed by the dialog...
+  press("RewardDialog", "Button_No");                             // ...and declined
+  w->time().timeScale = 0;
+  w->service<kd::HostMessages>().deliver("AdEmpty", "ReceiveRewardFromAndroid", "Reward");
+  EXPECT_EQ(timeScale(), 1);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(asker->paid, 0);
+  EXPECT_TRUE(bridge->onReward.isSet()) << "still armed for a real video";
+}
+
+TEST_F(AdBridgeTest, TheRewardDialogAsksFirstAndItsButtons) {
+  start(Mode::Manual);
+  kd::GameObject* dialog = dialogObject("RewardDialog");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->activeSelf());
+
+  bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
+  EXPECT_TRUE(dialog->activeSelf());
+  EXPECT_EQ(dialog->find("Text_Dialog")->get<kd::Text>()->text, "观看视频获取奖励");
+  EXPECT_EQ(timeScale(), 1) << "nothing stops before the player agrees";
+  EXPECT_EQ(calls(), Calls{});
+
+  press("RewardDialog", "Button_No");
+  EXPECT_FALSE(dialog->activeSelf());
+  EXPECT_TRUE(bridge->onReward.isSet());
+  EXPECT_EQ(calls(), Calls{});
+
+  bridge->ShowRewardPanel("再看一次", asker->Reward());
+  EXPECT_EQ(dialog->find("Text_Dialog")->get<kd::Text>()->text, "再看一次");
+  press("RewardDialog", "Button_Yes");
+  EXPECT_FALSE(dialog->activeSelf());
+  EXPECT_EQ(timeScale(), 0);
+  EXPECT_EQ(calls(), Calls{"ADShowReward(Reward)"});
+  ASSERT_TRUE(host().answer(true));
+  EXPECT_EQ(asker->paid, 1);
+  EXPECT_EQ(timeScale(), 1);
+}
+
+TEST_F(AdBridgeTest, TheDialogOnlyFormShowsTheTextAndStartsTheVideoAtOnce) {
+  start(Mode::Manual);
+  bridge->ShowRewardPanel(std::string("观看广告增加金币"));
+  EXPECT_TRUE(dialogObject("RewardDialog")->activeSelf());
+  EXPECT_EQ(calls(), Calls{"ADShowReward(Reward)"});
+  ASSERT_TRUE(host().answer(true));
+  EXPECT_FALSE(bridge->onReward.isSet());
+  EXPECT_EQ(timeScale(), 1);
+}
+
+TEST_F(AdBridgeTest, TheLoopDialogAndItsButtons) {
+  start(Mode::Manual);
+  kd::GameObject* loop = dialogObject("LoopDialog");
+  ASSERT_NE(loop, nullptr);
+  // In the first scene of the build the host's request is ignored.
+  w->scenes().setBuildList({"Start", "Level"});
+  ASSERT_TRUE(w->scenes().loadNow((kd::test::testsDir() / "game/ads/fixtures/Start.json").string()));
+  w->service<kd::HostMessages>().deliver("AdEmpty", "ShowLoopDialog");
+  EXPECT_FALSE(loop->activeSelf());
+  EXPECT_EQ(calls(), Calls{});
+  ASSERT_TRUE(w->scenes().loadNow("Level"));
+  ASSERT_EQ(AdEmpty::Instance.get(), bridge) << "the bridge survives the scene loads";
+  asker = w.object("Asker")->addComponent<RewardAsker>();  // the first one went with its scene
+
+  w->service<kd::HostMessages>().deliver("AdEmpty", "ShowLoopDialog");
+  EXPECT_TRUE(loop->activeSelf());
+  EXPECT_EQ(calls(), Calls{"ADShowNative()"});
+  press("LoopDialog", "Button_No");
+  EXPECT_FALSE(loop->activeSelf());
+  EXPECT_EQ(calls(), Calls{"ADShowChaPing()"});
+
+  bridge->ShowLoopDialog();
+  calls();
+  bridge->onReward = asker->Reward();
+  press("LoopDialog", "Button_Yes");
+  EXPECT_FALSE(loop->activeSelf());
+  EXPECT_EQ(timeScale(), 0);
+  EXPECT_EQ(calls(), Calls{"ADShowReward(Reward)"});
+  ASSERT_TRUE(host().answer(true));
+  EXPECT_EQ(asker->paid, 0) << "the loop dialog's video replaces the reward with one of no effect";
+  EXPECT_EQ(timeScale(), 1);
+}
+
+TEST_F(AdBridgeTest, LoadingPanelsShowForFourSecondsOfRealTimeWhileTheClockIsStopped) {
+  start(Mode::Manual);
+  kd::GameObject* panel = bridge->Loading1.get();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->activeSelf());
+  w->time().timeScale = 0;
+  bridge->Loading(bridge->Loading1);
+  EXPECT_TRUE(panel->activeSelf());
+  w.seconds(3.9);
+  EXPECT_TRUE(panel->activeSelf());
+  w.seconds(0.2);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(bridge->Loading2->activeSelf());
+}
+
+TEST_F(AdBridgeTest, ASecondBridgeDestroysItselfAndTheLogGoesOffAtStart) {
+  start(Mode::Reward);
+  EXPECT_FALSE(kd::Log::enabled());
+  kd::Log::info("still kept");
+  EXPECT_TRUE(w.logged("still kept")) << "texts are kept while the log is off";
+  kd::Handle<kd::GameObject> second(w.load(R"({"name":"AdEmpty2","components":[{"type":"AdEmpty"}]})"));
+  EXPECT_TRUE(loggedExactly("销毁自身"));
+  w.frame();
+  EXPECT_FALSE(second);
+  EXPECT_EQ(AdEmpty::Instance.get(), bridge);
+  BootObjectsGuard::EnsureBootObjects(w.engine());
+  EXPECT_EQ(AdEmpty::Instance.get(), bridge) << "the guard builds no second bridge";
+}
+
+TEST(AdEmptyContent, ABridgeWithoutDialogsSaysSoAndStopsNothing) {
+  TestWorld w;
+  w.load(R"({"name":"AdEmpty","components":[{"type":"AdEmpty","AdTag":true}]})");
+  AdEmpty* bridge = AdEmpty::Instance.get();
+  ASSERT_NE(bridge, nullptr);
+  auto* asker = w.object("Asker")->addComponent<RewardAsker>();
+  w.clearLog();
+  bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
+  EXPECT_TRUE(w.logged("AdEmpty: no dialog \"AdEmpty/CustomCanvas/Panel/RewardDialog\""));
+  EXPECT_FALSE(bridge->onReward.isSet());
+  EXPECT_EQ(w->time().timeScale, 1);
+  bridge->Btn_Yes();  // a button of a missing dialog still ends with the clock running
+  EXPECT_EQ(w->time().timeScale, 1) << "no host: answered as failed";
+  bridge->ShowLoopDialog();
+  EXPECT_TRUE(w.logged("AdEmpty: no dialog \"AdEmpty/CustomCanvas/Panel/LoopDialog\""));
+}
+
+}  // namespace
+}  // namespace ads_test

@@ -1,0 +1,109 @@
+#include "game/menus/dialog_save_picture_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/resources/png_codec.h"
+#include "platform/ui/button.h"
+#include "support/test_world.h"
+
+namespace {
+
+using kd::test::TestWorld;
+namespace fs = std::filesystem;
+
+constexpr const char* kScene = R"({"objects":[
+  {"name":"Canvas","components":[{"type":"Canvas"},{"type":"MenuManager"}],"children":[{"name":"PopUps","children":[
+    {"name":"PopUpMessage","active":false,"components":[{"type":"Animator","controller":"Popup.json"},{"type":"Menu"}],"children":[{"name":"AnimationHolder","children":[{"name":"Body","children":[
+       {"name":"HeaderHolder","children":[{"name":"TextHeader","components":[{"type":"Text"}]}]},
+       {"name":"ContentHolder","children":[{"name":"TextBG","children":[{"name":"TextMessage","components":[{"type":"Text"}]}]}]}]}]}]},
+    {"name":"PopUpDialogSavePicture","active":false,"components":[{"type":"Animator","controller":"Popup.json"},{"type":"Menu"}],"children":[{"name":"AnimationHolder","children":[{"name":"Body","children":[
+       {"name":"HeaderHolder","children":[{"name":"TextHeader","components":[{"type":"Text"}]}]},
+       {"name":"ContentHolder","children":[{"name":"TextBG","children":[{"name":"PictureMask","children":[
+          {"name":"RawImage","components":[{"type":"RawImage"}]}]}]}]}]}]}]}]}]},
+  {"name":"Saver","components":[{"type":"DialogSavePictureManager"}]},
+  {"name":"YesButton","components":[{"type":"DialogBackPressResult"},
+     {"type":"Button","onClick":[{"target":"YesButton","method":"DialogBackPressResult.SetResult","argument":"true"}]}]}]})";
+
+kd::PixelImage picture() {
+  kd::PixelImage image;
+  image.width = 4;
+  image.height = 3;
+  image.rgba.assign(4 * 3 * 4, 200);
+  return image;
+}
+
+class SavePictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.load(kScene);
+    manager = w->findByName("DialogSavePictureManager")->get<DialogSavePictureManager>();
+  }
+  std::string title() { return w->find("Canvas/PopUps/PopUpMessage/AnimationHolder/Body/HeaderHolder/TextHeader")->get<kd::Text>()->text; }
+  std::string message() {
+    return w->find("Canvas/PopUps/PopUpMessage/AnimationHolder/Body/ContentHolder/TextBG/TextMessage")->get<kd::Text>()->text;
+  }
+  // Every file below `folder`, relative to it.
+  static std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(folder))
+      if (e.is_regular_file()) out.push_back(fs::relative(e.path(), folder).generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  TestWorld w;
+  DialogSavePictureManager* manager = nullptr;
+};
+
+TEST_F(SavePictureTest, WithoutAGalleryThePngLandsInTheDataFolderAndTheFailureShowsTwoSecondsLater) {
+  manager->SavePicture(picture(), "Pictures", "Patient0");
+  const fs::path file = w.dataDir() / "Pictures" / "Patient0.png";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(kd::PngCodec::readFile(file).width, 4);
+  w.seconds(1.9);
+  EXPECT_EQ(title(), "");
+  w.seconds(0.2);
+  EXPECT_EQ(title(), "PICTURE NOT SAVED");
+  EXPECT_EQ(message(), "Galery folder could not be found.");
+  EXPECT_TRUE(w->find("Canvas/PopUps/PopUpMessage")->activeSelf());
+
+  manager->SavePicture(picture(), "Pictures", "Patient0");
+  EXPECT_TRUE(fs::exists(file)) << "an older picture of that name is replaced";
+}
+
+TEST_F(SavePictureTest, HostileNamesAreRefusedAndNothingIsWritten) {
+  const std::string big(1024, 'a');
+  struct Case {
+    std::string folder, name;
+  };
+  const Case cases[] = {{"Pictures", "../x"}, {"Pictures", "/etc/x"}, {"Pictures", "a/b"}, {"Pictures", ""},
+                        {"Pictures", big},    {"..", "x"},          {"/etc", "x"},      {"a/b", "x"},
+                        {"", "x"},            {"Pictures", "x.png"}, {"Pictures", "a\\b"}, {"Pictures", std::string(65, 'b')}};
+  const auto before = filesIn(w.dataDir());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " | " + c.name.substr(0, 20));
+    w.clearLog();
+    manager->SavePicture(picture(), c.folder, c.name);
+    EXPECT_TRUE(w.logged("NAIL PATH 2 "));
+    EXPECT_EQ(title(), "PICTURE NOT SAVED");
+    EXPECT_EQ(message(), " ");
+  }
+  w.seconds(3);
+  EXPECT_EQ(filesIn(w.dataDir()), before);
+  EXPECT_TRUE(DialogSavePictureManager::IsSafeName(std::string(64, 'b')));
+  EXPECT_TRUE(DialogSavePictureManager::IsSafeName("Patient_0-healed"));
+}
+
+TEST_F(SavePictureTest, TheDialogShowsTitleAndPictureAndButtonsSetItsFlags) {
+  auto image = std::make_shared<kd::PixelImage>(picture());
+  manager->ShowDialog("Healed!", image);
+  EXPECT_TRUE(manager->dialogState);
+  EXPECT_EQ(manager->dialogTitle->text, "Healed!");
+  EXPECT_EQ(manager->dialogContent->texture, image);
+  EXPECT_TRUE(w->find("Canvas/PopUps/PopUpDialogSavePicture")->activeSelf());
+  w->findByName("YesButton")->get<kd::Button>()->click();
+  EXPECT_TRUE(manager->dialogResult);
+}
+
+}  // namespace
