@@ -14,6 +14,12 @@
 namespace kd {
 namespace {
 Engine* gCurrent = nullptr;
+// Engines alive, oldest first: when one goes, the newest left becomes current (tests replace one
+// world by another, and the old one may go after the new one was made).
+std::vector<Engine*>& liveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
 }
 
 namespace {
@@ -40,9 +46,10 @@ bool guardedCall(const Component* component, const char* hook, const std::functi
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-  previous_ = gCurrent;
+  const bool firstEngine = liveEngines().empty();
+  liveEngines().push_back(this);
   gCurrent = this;
-  if (!previous_) ClassStateResets::runAll();
+  if (firstEngine) ClassStateResets::runAll();
   sequences_ = std::make_unique<SequenceScheduler>(*this);
   random_ = std::make_unique<Random>(config_.seeded ? config_.seed : std::random_device{}());
   if (!config_.now.empty()) {
@@ -70,7 +77,9 @@ Engine::~Engine() {
   stages_.clear();
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   services_.clear();
-  gCurrent = previous_;
+  auto& engines = liveEngines();
+  engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
+  gCurrent = engines.empty() ? nullptr : engines.back();
 }
 
 Engine& Engine::current() {

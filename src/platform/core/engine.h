@@ -154,7 +154,6 @@ class Engine {
   bool quitRequested_ = false;
   bool quitNotified_ = false;
   double fixedClockCarry_ = 0;
-  Engine* previous_ = nullptr;
 };
 
 // The running engine (one per process; tests create their own).
