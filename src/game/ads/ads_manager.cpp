@@ -1,8 +1,22 @@
 #include "game/ads/ads_manager.h"
 
+#include "game/ads/ad_empty.h"
+#include "game/ads/popup_item.h"
+#include "game/state/global_variables.h"
+#include "platform/log/log.h"
+
 KD_REGISTER_COMPONENT(AdsManager, "AdsManager");
 
 kd::Handle<AdsManager> AdsManager::instance;
+kd::Handle<kd::GameObject> AdsManager::itemForUnlocking;
+
+void AdsManager::declareFields(kd::FieldList<AdsManager>& f) {
+  f.setting("adMobAppID", &AdsManager::adMobAppID)
+      .setting("interstitalAdMobId", &AdsManager::interstitalAdMobId)
+      .setting("videoAdMobId", &AdsManager::videoAdMobId)
+      .setting("videoNetworkGameId", &AdsManager::videoNetworkGameId)
+      .setting("videoNetworkPlacementId", &AdsManager::videoNetworkPlacementId);
+}
 
 AdsManager* AdsManager::Instance() {
   if (!instance)
@@ -10,6 +24,46 @@ AdsManager* AdsManager::Instance() {
   return instance.get();
 }
 
+void AdsManager::onCreated() {
+  if (instance && instance.get() != this) {
+    // One manager per process: the one already living keeps its place.
+    gameObject().destroy();
+    return;
+  }
+  instance = this;
+  gameObject().setName("AdsManager");
+  gameObject().markPersistent();
+}
+
 void AdsManager::ShowInterstitial() {}
 
-void AdsManager::ResetForTests() { instance.reset(); }
+void AdsManager::IsVideoRewardAvailable() {
+  AdEmpty* bridge = AdEmpty::Instance.get();
+  if (!bridge) {
+    kd::Log::error(describe() + ": no ad bridge to ask for a rewarded video");
+    return;
+  }
+  bridge->ShowRewardPanel("观看视频获取奖励", RewardAction(*this, [this] { ShowVideoReward(0); }));
+}
+
+void AdsManager::ShowVideoReward(int) {
+  kd::Log::info("ShowVideoReward");
+  if (GlobalVariables::watchingVideoForPotion) {
+    // The potion game's automatic maker pays nothing yet.
+    GlobalVariables::watchingVideoForPotion = false;
+  } else {
+    PopupItem* entry = itemForUnlocking ? itemForUnlocking->get<PopupItem>() : nullptr;
+    if (!entry) {
+      kd::Log::error(describe() + ": a video reward without a popup entry to unlock (itemForUnlocking is " +
+                     (itemForUnlocking ? "\"" + itemForUnlocking->path() + "\", no PopupItem" : std::string("empty")) + ")");
+      return;
+    }
+    entry->Unlock();
+  }
+  kd::Log::info("Video completed - Offer a reward to the player");
+}
+
+void AdsManager::ResetForTests() {
+  instance.reset();
+  itemForUnlocking.reset();
+}

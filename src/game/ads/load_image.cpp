@@ -80,9 +80,8 @@ void LoadImage::onStart() {
 
 kd::Sequence LoadImage::LoadTexture(kd::Handle<kd::Graphic> image, std::string imageName) {
   auto request = kd::ImageRequests::get(engine(), FileAddress(imageName));
-  // Polled a frame at a time: a capturing condition built inside the await expression is destroyed
-  // twice by this compiler's coroutines.
-  while (!request->isDone()) co_await kd::wait::frame();
+  auto done = [request] { return request->isDone(); };  // a named condition (see sequence.h)
+  co_await kd::wait::until(done);
   if (!request->error().empty()) {
     kd::Log::error(request->error());
     co_return;
@@ -92,7 +91,8 @@ kd::Sequence LoadImage::LoadTexture(kd::Handle<kd::Graphic> image, std::string i
 
 kd::Sequence LoadImage::LoadTexture(std::string imageName) {
   auto request = kd::ImageRequests::get(engine(), FileAddress(imageName));
-  while (!request->isDone()) co_await kd::wait::frame();
+  auto done = [request] { return request->isDone(); };  // a named condition (see sequence.h)
+  co_await kd::wait::until(done);
   if (!request->error().empty()) {
     kd::Log::error(request->error());
     co_return;

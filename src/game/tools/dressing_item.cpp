@@ -61,15 +61,6 @@ void DressingItem::onTriggerEnter(kd::Collider2D& other) {
   }
 }
 
-void DressingItem::onTriggerStay(kd::Collider2D& other) {
-  if (alreadyDressed || other.gameObject().name() != kDressingPlace || CheckIfLastTwoItemsAreFinished()) return;
-  // Too early: the work on the place starts again each step, so it never runs out.
-  auto* hold = get<HoldItemOverItem>();
-  const int i = hold ? hold->indexOfTarget(&other.gameObject()) : -1;
-  if (i >= 0 && static_cast<size_t>(i) < hold->progressTimeByItem.size())
-    hold->progressTimeByItem[static_cast<size_t>(i)] = hold->progressTime;
-}
-
 void DressingItem::onTriggerLeave(kd::Collider2D& other) {
   if (other.gameObject().name() != kDressingPlace) return;
   for (const auto& item : lastTwoItems) {

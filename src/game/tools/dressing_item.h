@@ -2,10 +2,8 @@
 // The dressing tool, shared by every patient: brought to the patient's dressing place it dresses
 // the patient, but only once the level's last two tools (the first two of the third phase) are
 // finished. Until then touching the place makes those tools blink, so the player sees what is
-// still to do. The hold-over component on the same object does the rest of the tool's work.
-//
-// While those two are unfinished the dressing tool's work on the place does not run down, so the
-// hold-over component beside it cannot finish the tool before the patient can be dressed.
+// still to do. The hold-over component on the same object is a just-drag tool: it completes the
+// place on touch, but only once those two are finished (until then a touch does nothing else).
 #include <vector>
 
 #include "platform/animation/animator.h"
@@ -30,6 +28,5 @@ class DressingItem : public kd::Component {
 
   void onStart() override;
   void onTriggerEnter(kd::Collider2D& other) override;
-  void onTriggerStay(kd::Collider2D& other) override;
   void onTriggerLeave(kd::Collider2D& other) override;
 };

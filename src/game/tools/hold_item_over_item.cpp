@@ -112,6 +112,7 @@ void HoldItemOverItem::declareFields(kd::FieldList<HoldItemOverItem>& f) {
 // --- set-up ----------------------------------------------------------------------------------
 
 void HoldItemOverItem::SetItemAwake() {
+  if (needsWaitTime) requireWaitTime(waitTime);
   if (itemNeedsToBeDoneBeforeThisOne) return;
   kd::Random& random = engine().random();
   targetIndices_.clear();
@@ -122,13 +123,17 @@ void HoldItemOverItem::SetItemAwake() {
   progressTimeByItem.clear();
   itemsDone.clear();
   if (itemDependsOnThisItem) {
-    if (!itemThatDependsOnThisItem)
-      throw kd::ContentError(gameObject().path() + ": itemDependsOnThisItem without itemThatDependsOnThisItem");
-    HoldItemOverItem& dependent = *itemThatDependsOnThisItem;
-    for (auto& indicator : dependent.allIndicatorImagesObjectHolders) setActive(indicator, false);
-    dependent.progressTimeByItem.clear();
-    dependent.itemsDone.clear();
+    if (HoldItemOverItem* dependent = itemThatDependsOnThisItem.get()) {
+      for (auto& indicator : dependent->allIndicatorImagesObjectHolders) setActive(indicator, false);
+      dependent->progressTimeByItem.clear();
+      dependent->itemsDone.clear();
+    } else {
+      kd::Log::error(gameObject().path() + ": itemDependsOnThisItem is set but the dependent tool (itemThatDependsOnThisItem) is missing");
+    }
   }
+  // One popup per candidate spot: the popups follow the picks, so a spot opens its own.
+  std::vector<kd::Handle<kd::GameObject>> candidatePopups;
+  candidatePopups.swap(popupItems);
 
   for (int pick = 0; pick < n; ++pick) {
     const int k = random.range(0, static_cast<int>(allTargetItems.size()));
@@ -138,6 +143,7 @@ void HoldItemOverItem::SetItemAwake() {
     if (!allIndicatorImagesObjectHolders.empty())
       moveEntry(allIndicatorImagesObjectHolders, at, indicatorImagesObjects, "allIndicatorImagesObjectHolders", *this);
     if (fadeout || scale) moveEntry(allFadeoutImages, at, fadeoutImages, "allFadeoutImages", *this);
+    if (!candidatePopups.empty()) moveEntry(candidatePopups, at, popupItems, "popupItems", *this);
     progressTimeByItem.push_back(progressTime);
     itemsDone.push_back(false);
   }
@@ -163,7 +169,7 @@ void HoldItemOverItem::onEnabled() {
 }
 
 void HoldItemOverItem::onStart() {
-  // Chaining: the replay of this tool's picks on its dependent tool runs here, first.
+  if (itemDependsOnThisItem) replayPicksOnDependent();
   if (swapItemGraphics) {
     setActive(activeItemGraphicsHolder, false);
     setActive(inactiveItemGraphicsHoler, true);
@@ -285,9 +291,13 @@ void HoldItemOverItem::onTriggerEnter(kd::Collider2D& other) {
     return;
   }
   activeSceneObject = &target;
-  // Chaining: a just-drag tool's first touch (completing the target, popups, panels, the wait
-  // sequence) and the reopening of a treated spot's popup go here.
-  if (!itemsDone[static_cast<size_t>(i)] && itemAnimatedWhenOverItem && !goesToAppropriatePositionAndAnimate && anim)
+  const auto index = static_cast<size_t>(i);
+  const bool prerequisiteOrDressingAllows = itemNeedsToBeDoneBeforeThisOne || dressingAllowsTouch();
+  if (!itemsDone[index] && justDragToAppropriatePlace && prerequisiteOrDressingAllows)
+    firstTouch(index, target);
+  else if (itemsDone[index] && justDragToAppropriatePlace && justOpensPopup && !thisItemOpensMiniGame)
+    reopenPopup(index);
+  if (index < itemsDone.size() && !itemsDone[index] && itemAnimatedWhenOverItem && !goesToAppropriatePositionAndAnimate && anim)
     anim->play(animationName);
 }
 
@@ -349,43 +359,55 @@ void HoldItemOverItem::completeTarget(size_t i, kd::GameObject& target) {
   // target's graphics.
   if (hideTargetGraphics && rub != itemNeedsToBeDoneBeforeThisOne)
     if (kd::GameObject* graphics = target.childByName("AnimationHolder")) graphics->setActive(false);
-  if (CheckIfAllItemsAreFinished()) runFinishingSteps();
+  if (CheckIfAllItemsAreFinished()) RunFinishingSteps();
 }
 
-void HoldItemOverItem::runFinishingSteps() {
+void HoldItemOverItem::RunFinishingSteps(bool fromWait) {
   playOnCheckIcon("CheckIconFinished");
   StopHoldingItem();
   playOnMarker(finishedUsingItemMarkHolder, "finishedUsingItemMarkHolder");
 
-  bool count = true;
+  // The tool whose completion counts: this one, or for a sub-item its parent once the parent is
+  // finished.
+  HoldItemOverItem* counted = this;
   if (subItem) {
-    // A sub-item completes its parent tool's target once all its sibling sub-items are done; the
-    // parent tool counts once it is finished.
-    count = false;
+    counted = nullptr;
     if (CheckIfAllSubitemsAreDone()) {
       auto* parentTool = parentItem ? parentItem->get<HoldItemOverItem>() : nullptr;
       if (!parentTool) throw kd::ContentError(gameObject().path() + ": parentItem has no hold-over tool");
+      if (parentTool->targetItems.size() != 1)
+        throw kd::ContentError(gameObject().path() + ": the parent tool of a sub-item must have exactly one target, it has " +
+                               std::to_string(parentTool->targetItems.size()));
       if (subItemIndex < 0 || static_cast<size_t>(subItemIndex) >= parentTool->itemsDone.size())
         throw kd::ContentError(gameObject().path() + ": the parent tool is not treating one of its targets");
       parentTool->itemsDone[static_cast<size_t>(subItemIndex)] = true;
       if (parentTool->CheckIfAllItemsAreFinished()) {
         playOnMarker(parentTool->finishedUsingItemMarkHolder, "the parent's finishedUsingItemMarkHolder");
-        count = true;
+        counted = parentTool;
       }
     }
   }
-  // The report comes last: a sub-item has already marked its parent's target.
+  // The report comes last (a sub-item has already marked its parent's target) and only once.
+  if (!counted || counted->reported_) return;
   LevelManager* level = LevelManager::levelManager.get();
   if (!level) throw kd::ContentError(gameObject().path() + ": no level controller to report the finished tool to");
-  if (count) level->CountFinishedItem();
-  level->ShowNextPhaseButtonIfPhaseIsFinished();
+  counted->reported_ = true;
+  level->CountFinishedItem();
+  const bool phaseFinished = level->ShowNextPhaseButtonIfPhaseIsFinished();
+  const bool lastPhase = level->currentPhase >= static_cast<int>(level->phaseQuests.size()) - 1;
+  if (fromWait && phaseFinished && !lastPhase && level->currentPhase == 2) {
+    playOnPatient("CharacterHappy");
+    LevelManager::allItemsDone = true;
+  }
 }
 
 void HoldItemOverItem::onTriggerLeave(kd::Collider2D& other) {
   if (indexOfTarget(&other.gameObject()) < 0) return;
   if (itemAnimatedWhenOverItem && !goesToAppropriatePositionAndAnimate) {
     if (anim) anim->play(gameObject().name() + "Idle");
-    activeSceneObject.reset();
+    // A tool dropped by its popup, panel or wait keeps the target its business is about.
+    auto* drag = get<ItemDragScript>();
+    if (drag && drag->isHoldingItem) activeSceneObject.reset();
   }
   if (itemNeedsToBeDoneBeforeThisOne && itemThatNeedToBeDone && itemThatNeedToBeDone->anim)
     itemThatNeedToBeDone->anim->play(itemThatNeedToBeDone->gameObject().name() + "Idle");
@@ -422,28 +444,3 @@ void HoldItemOverItem::playOnPatient(const char* state) const {
   if (level && level->characterAnimator) level->characterAnimator->play(state);
 }
 
-// --- chaining (still to be built) ------------------------------------------------------------
-
-void HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation() {
-  // Chaining: sprite into the target's image slot, the target's "Active" animation, the wait.
-}
-
-void HoldItemOverItem::WaitForItemToFinishWorking(float time) { startSequence("WaitForItemToFinish", WaitForItemToFinish(time)); }
-
-kd::Sequence HoldItemOverItem::WaitForItemToFinish(float) {
-  // Chaining: the wait sequence (mark the target after the wait, the clock, deferred finishing).
-  co_return;
-}
-
-kd::Sequence HoldItemOverItem::DisableMovementForAllItemsAfterTime(float) {
-  // Chaining: the movement lock of the tool row and the outer tools.
-  co_return;
-}
-
-void HoldItemOverItem::EnableMovementForAllItems() {
-  // Chaining: the movement release of the tool row and the outer tools.
-}
-
-void HoldItemOverItem::GoToPositionAndAnimate(kd::GameObject&, float) {
-  // Chaining: the go-to-target flight, the work on the spot and the popup.
-}

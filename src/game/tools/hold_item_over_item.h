@@ -8,9 +8,13 @@
 //
 // Targets, work left and done flags are parallel lists sharing the target's index.
 //
-// The chaining features of the same component (just-drag tools, popups and panels, the wait
-// sequence, the go-to-target flight, the movement lock and release, the dependent tool's replay of
-// the picks) are declared here and marked "Chaining" where they are still to be built.
+// The chaining features of the same component (hold_item_chaining.cpp): just-drag tools that
+// complete a target on touch, popups and panels opened through the menu manager, the wait
+// sequence, the go-to-target flight, the movement lock of the tool row and its release, and the
+// dependent tool's replay of the picks.
+//
+// A finished tool reports to the level once, whichever of its paths (touch, wait, popup choice,
+// sub-item) gets there first; the finishing visuals may repeat.
 #include <string>
 #include <vector>
 
@@ -72,7 +76,8 @@ class HoldItemOverItem : public kd::Component {
   bool opensPanel = false;
   kd::Handle<kd::GameObject> itemPanel;
   bool playFinishedItemUsingParticle = false;
-  // The target the tool last entered.
+  // The target the tool last entered; kept while a popup, panel or wait of the tool is about it
+  // (leaving a target clears it only while the tool is held).
   kd::Handle<kd::GameObject> activeSceneObject;
   bool needSpriteSetAndAnimationPlay = false;
   kd::Sprite spriteThatNeedsToBeSet;
@@ -124,8 +129,14 @@ class HoldItemOverItem : public kd::Component {
   // tool is finished.
   bool CheckIfAllSubitemsAreDone();
 
-  // Chaining (still to be built): the target animation, the wait sequence, the movement lock and
-  // release, and the go-to-target flight.
+  // The finishing steps: check icon, release, done marker, a sub-item's completion of its parent's
+  // target, and the report to the level (at most once per tool). The wait sequence passes
+  // `fromWait`: a finished third phase then also makes the patient happy.
+  void RunFinishingSteps(bool fromWait = false);
+  bool reportedToLevel() const { return reported_; }
+
+  // Chaining: the target animation, the wait sequence, the movement lock and release, and the
+  // go-to-target flight.
   void SetSpriteForImageHolderAndPlayAnimation();
   void WaitForItemToFinishWorking(float time);
   kd::Sequence WaitForItemToFinish(float time);
@@ -153,7 +164,21 @@ class HoldItemOverItem : public kd::Component {
 
  private:
   void completeTarget(size_t index, kd::GameObject& target);
-  void runFinishingSteps();
+  // Target entry of a just-drag tool (first touch) and the reopening of a treated spot's popup.
+  void firstTouch(size_t index, kd::GameObject& target);
+  void reopenPopup(size_t index);
+  bool dressingAllowsTouch() const;
+  // The popup a touch on target `index` opens (content error when it is missing).
+  kd::GameObject& popupFor(size_t index, bool logChoice) const;
+  // Shows through the level's menu manager; on success the tool watches it until it closes.
+  bool showThroughMenu(kd::GameObject& popup);
+  kd::Sequence WatchOpenedPopup(kd::Handle<kd::GameObject> popup);
+  kd::Sequence FlyToTarget(kd::Handle<kd::GameObject> target);
+  void startMovementLock(float delay);
+  // The drag component lets the tool go: not held, glide home.
+  void dropTool();
+  void replayPicksOnDependent();
+  void requireWaitTime(float time) const;
   void blinkPrerequisite() const;
   void playOnCheckIcon(const char* state) const;
   void playOnMarker(const kd::Handle<kd::GameObject>& marker, const char* field) const;
@@ -162,4 +187,7 @@ class HoldItemOverItem : public kd::Component {
 
   bool alreadyWaiting_ = false;
   std::vector<int> targetIndices_;
+  bool reported_ = false;
+  int waitsRunning_ = 0;
+  int locksPending_ = 0;
 };

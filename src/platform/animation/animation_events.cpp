@@ -8,13 +8,19 @@ namespace kd {
 
 namespace {
 using Key = std::pair<std::string, std::string>;  // component type name, event name
-std::map<Key, AnimationEvents::Handler, std::less<>>& handlers() {
-  static std::map<Key, AnimationEvents::Handler, std::less<>> map;
+std::map<Key, AnimationEvents::HandlerWithArgument, std::less<>>& handlers() {
+  static std::map<Key, AnimationEvents::HandlerWithArgument, std::less<>> map;
   return map;
 }
 }  // namespace
 
 void AnimationEvents::registerHandler(std::string typeName, std::string eventName, Handler handler) {
+  handlers()[{std::move(typeName), std::move(eventName)}] = [handler = std::move(handler)](Component& c, const std::string&) {
+    handler(c);
+  };
+}
+
+void AnimationEvents::registerHandler(std::string typeName, std::string eventName, HandlerWithArgument handler) {
   handlers()[{std::move(typeName), std::move(eventName)}] = std::move(handler);
 }
 
@@ -22,7 +28,7 @@ void AnimationEvents::unregisterHandler(std::string_view typeName, std::string_v
   handlers().erase(Key(typeName, eventName));
 }
 
-int AnimationEvents::dispatch(GameObject& object, std::string_view eventName) {
+int AnimationEvents::dispatch(GameObject& object, std::string_view eventName, const std::string& argument) {
   auto& map = handlers();
   if (map.empty()) return 0;
   // Handlers may add or remove components: walk handles taken beforehand.
@@ -34,9 +40,9 @@ int AnimationEvents::dispatch(GameObject& object, std::string_view eventName) {
     if (!c) continue;
     auto it = map.find(Key(c->typeName(), eventName));
     if (it == map.end()) continue;
-    Handler handler = it->second;
+    HandlerWithArgument handler = it->second;
     ++called;
-    guardedCall(c, "animation event", [&] { handler(*c); });
+    guardedCall(c, "animation event", [&] { handler(*c, argument); });
   }
   return called;
 }

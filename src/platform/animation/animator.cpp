@@ -313,7 +313,7 @@ void Animator::fireEvents(int layer, double from, double to, bool includeFrom) {
     for (const auto& ev : def.events) {
       double at = static_cast<double>(k) + ev.time;
       if (!(at > from || (includeFrom && at == from)) || at > to) continue;
-      if (AnimationEvents::dispatch(gameObject(), ev.name) == 0 &&
+      if (AnimationEvents::dispatch(gameObject(), ev.name, ev.argument) == 0 &&
           std::find(eventsWithoutReceiver_.begin(), eventsWithoutReceiver_.end(), ev.name) == eventsWithoutReceiver_.end()) {
         eventsWithoutReceiver_.push_back(ev.name);
         Log::warning(who() + ": no receiver for animation event \"" + ev.name + "\"");

@@ -104,16 +104,19 @@ class Animator : public Component {
   std::vector<std::string> eventsWithoutReceiver_;
 };
 
-// Animation events: a state lists {"time": normalised, "name": "EventName"}; when the state passes
-// that time the animator calls the handler registered for (component type, event name) on every
-// component of that type on its object.
+// Animation events: a state lists {"time": normalised, "name": "EventName"}, optionally with one
+// "argument" (a text or a bool); when the state passes that time the animator calls the handler
+// registered for (component type, event name) on every component of that type on its object.
 class AnimationEvents {
  public:
   using Handler = std::function<void(Component&)>;
+  // Receives the event's argument as text (a bool arrives as "true" or "false").
+  using HandlerWithArgument = std::function<void(Component&, const std::string& argument)>;
   static void registerHandler(std::string typeName, std::string eventName, Handler handler);
+  static void registerHandler(std::string typeName, std::string eventName, HandlerWithArgument handler);
   static void unregisterHandler(std::string_view typeName, std::string_view eventName);
   // Calls every matching handler on the components of `object`; returns how many were called.
-  static int dispatch(GameObject& object, std::string_view eventName);
+  static int dispatch(GameObject& object, std::string_view eventName, const std::string& argument = {});
 };
 
 }  // namespace kd

@@ -143,12 +143,21 @@ StateDef readState(const std::string& name, const Json& j, const Where& w) {
       const Json& e = j["events"][i];
       Where ew = w.in("event " + std::to_string(i));
       if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("time"))
-        ew.fail("an event is {\"time\": normalised time, \"name\": text}");
-      checkKeys(e, {"time", "name"}, ew);
+        ew.fail("an event is {\"time\": normalised time, \"name\": text} with an optional \"argument\"");
+      checkKeys(e, {"time", "name", "argument"}, ew);
       AnimationEventDef ev;
       ev.time = number(e["time"], ew, "the time");
       if (ev.time < 0 || ev.time > 1) ew.fail("the time is normalised (0 to 1)");
       ev.name = e["name"].get<std::string>();
+      if (e.contains("argument")) {
+        const Json& a = e["argument"];
+        if (a.is_string())
+          ev.argument = a.get<std::string>();
+        else if (a.is_boolean())
+          ev.argument = a.get<bool>() ? "true" : "false";
+        else
+          ew.fail("the argument is a text or a bool");
+      }
       s.events.push_back(std::move(ev));
     }
     std::stable_sort(s.events.begin(), s.events.end(), [](auto& a, auto& b) { return a.time < b.time; });

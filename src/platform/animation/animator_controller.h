@@ -45,6 +45,8 @@ struct TrackDef {
 struct AnimationEventDef {
   float time = 0;  // normalised, 0..1
   std::string name;
+  // The event's one argument as text (a sound name; a bool is "true" or "false"); may be empty.
+  std::string argument;
 };
 
 struct StateDef {

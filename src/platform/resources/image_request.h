@@ -3,7 +3,8 @@
 // reads loose files delivered with the application: as a local request that finishes later.
 //
 //   auto req = ImageRequests::get(engine, "MainBG.png");
-//   while (!req->isDone()) co_await wait::frame();
+//   auto done = [req] { return req->isDone(); };  // named: see sequence.h
+//   co_await wait::until(done);
 //   if (!req->error().empty()) Log::error(req->error()); else show(req->image());
 //
 // A request never finishes in the frame it was made: it completes at the end of a later frame

@@ -8,6 +8,12 @@
 // while the time scale is 0), real seconds, one frame, the end of the frame, a condition, or
 // another sequence (co_await child()). A wait never resumes in the step that began it, so a wait
 // of 0 s resumes in a later frame. Exceptions end the sequence and are logged with its owner.
+//
+// A condition that owns something (a lambda capturing a shared_ptr) must be a named local, not a
+// temporary in the co_await: GCC 12 destroys such a temporary twice, and the second time frees
+// what the sequence still holds.
+//   auto done = [request] { return request->isDone(); };
+//   co_await wait::until(done);
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -115,7 +121,7 @@ struct WaitAwaiter {
     s->kind = kind;
     s->leaf = h;
     s->frameStarted = currentFrame(s->engine);
-    s->condition = condition;
+    s->condition = std::move(condition);  // moved: the awaiter may be a temporary destroyed late
     if (kind == WaitKind::ScaledSeconds) s->until = scaledNow(s->engine) + seconds;
     if (kind == WaitKind::RealSeconds) s->until = realNow(s->engine) + seconds;
   }

@@ -6,6 +6,7 @@
 
 #include "ad_bridge_fixture.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 KD_REGISTER_COMPONENT(ads_test::RewardAsker, "AdsTestRewardAsker");
@@ -279,6 +280,9 @@ TEST_F(AdBridgeTest, LoadingPanelsShowForFourSecondsOfRealTimeWhileTheClockIsSto
   EXPECT_TRUE(panel->activeSelf());
   w.seconds(3.9);
   EXPECT_TRUE(panel->activeSelf());
+  auto* picture = panel->get<kd::Image>();
+  EXPECT_FALSE(picture->sprite.empty()) << "the packaged picture arrived meanwhile";
+  EXPECT_EQ(picture->color, (kd::Color{1, 1, 1, 1}));
   w.seconds(0.2);
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_FALSE(bridge->Loading2->activeSelf());

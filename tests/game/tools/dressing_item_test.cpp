@@ -31,8 +31,7 @@ Json scene(bool withFigure) {
                            {"children", {{{"name", "Figure"}, {"rect", rect(0, 0, 460, 720)}, {"components", {animator("patient.json")}}}}}}};
   const Json hold = {{"type", "HoldItemOverItem"},
                      {"allTargetItems", {"Canvas/DressingPlace"}},
-                     {"progressTime", 0.4},
-                     {"itemsProgressSpeed", 1.0},
+                     {"justDragToAppropriatePlace", true},
                      {"tutorialObjectHolder", "Canvas/Hint"},
                      {"buttonsHolder", "Canvas/Buttons"},
                      {"tutorialImageHolder", "Canvas/Hint"},
@@ -150,7 +149,7 @@ TEST(DressingItem, TooEarlyTheUnfinishedToolsBlinkAndTheClothesStayOffHoweverLon
   d.ontoThePlace();
   EXPECT_EQ(d.state("Canvas/Row/Scissors"), "ItemBlinking");
   EXPECT_EQ(d.state("Canvas/Row/Bandage"), "ItemBlinking");
-  d.w.seconds(1.0, 0.02);  // far longer than the dressing tool's work of 0.4 s
+  d.w.seconds(1.0, 0.02);  // held there a while: a too-early touch is no progress
   EXPECT_EQ(d.hold->itemsDone, std::vector<bool>{false});
   EXPECT_FALSE(d.dressing->alreadyDressed);
   EXPECT_FALSE(LevelManager::allItemsDone);
@@ -179,8 +178,8 @@ TEST(DressingItem, OnceBothAreFinishedThePatientIsDressedOnce) {
   EXPECT_EQ(d.state("Canvas/Holder/Patient/Figure"), "CharacterClothes");
   EXPECT_TRUE(d.dressing->alreadyDressed);
   EXPECT_TRUE(LevelManager::allItemsDone);
-  d.w.seconds(0.5, 0.02);
-  EXPECT_EQ(d.hold->itemsDone, std::vector<bool>{true}) << "the tool's work on the place now runs out";
+  EXPECT_EQ(d.hold->itemsDone, std::vector<bool>{true}) << "the just-drag tool completes the place on touch";
+  EXPECT_FALSE(d.tool->get<ItemDragScript>()->isHoldingItem) << "and leaves the finger";
   EXPECT_EQ(d.level->phaseQuestsCompleted[0], 1);
 
   // Touching the place again changes nothing.

@@ -41,6 +41,16 @@ struct SceneOptions {
   int currentPhase = 0;
   // A second hold-over tool "Item2" (no targets) resting at (200, -500).
   bool secondTool = false;
+  // HoldItemOverItem settings of "Item2" on top of its defaults.
+  Json secondHold = Json::object();
+  // More components on the tool.
+  Json toolComponents = Json::array();
+  // Popups "Canvas/Popups/<name>" (closed), shown through a menu manager on the canvas.
+  std::vector<std::string> popups;
+  // Extra objects on the canvas.
+  Json canvasChildren = Json::array();
+  // Outer tools of the level (paths).
+  Json outerItems = Json::array();
 };
 
 // A tool object: trigger, drag and hold-over components, the tool animator, and two looks
@@ -91,9 +101,12 @@ inline Json scene(const SceneOptions& o) {
   Json drag = {{"type", "ItemDragScript"}, {"draggingSpeed", 50.0}, {"returnToStartPosition", true}};
   drag.merge_patch(o.drag);
   Json tools = {toolNode(o.toolName, toolHome(), drag, hold)};
-  if (o.secondTool)
-    tools.push_back(toolNode("Item2", {200, -500}, {{"type", "ItemDragScript"}},
-                             {{"type", "HoldItemOverItem"}, {"anim", "Canvas/Tools/Item2"}}));
+  for (const Json& extra : o.toolComponents) tools[0]["components"].push_back(extra);
+  if (o.secondTool) {
+    Json secondHold = {{"type", "HoldItemOverItem"}, {"anim", "Canvas/Tools/Item2"}};
+    secondHold.merge_patch(o.secondHold);
+    tools.push_back(toolNode("Item2", {200, -500}, {{"type", "ItemDragScript"}}, secondHold));
+  }
   Json canvas = {
       {"name", "Canvas"},
       {"components", {{{"type", "Canvas"}}}},
@@ -119,18 +132,29 @@ inline Json scene(const SceneOptions& o) {
             {"children", {{{"name", "Icon"}, {"rect", rect(0, 0, 60, 60)}, {"components", {image("check_icon.svg"), animator("check_icon.json")}}}}}}}}},
         {{"name", "Buttons"}, {"rect", rect(0, 580, 720, 120)}},
         {{"name", "Marker"}, {"rect", rect(45, -535, 70, 70)}, {"components", {image("done_marker.svg"), animator("done_marker.json")}}},
-        {{"name", "NextPhase"}, {"rect", rect(280, 580, 120, 120)}, {"active", false}, {"components", {{{"type", "CanvasGroup"}}}}}}}};
+        {{"name", "NextPhase"}, {"rect", rect(280, 580, 120, 120)}, {"active", false}, {"components", {{{"type", "CanvasGroup"}}}}},
+        {{"name", "Clock"}, {"rect", rect(-250, 500, 80, 80)}, {"active", false}, {"children", {{{"name", "Face"}, {"components", {animator("small_clock.json")}}}}}}}}};
+  Json popups = Json::array();
+  for (const std::string& name : o.popups)
+    popups.push_back({{"name", name}, {"rect", rect(0, 0, 720, 1280)}, {"active", false},
+                      {"components", {{{"type", "Menu"}}, animator("Popup.json")}}});
+  canvas["children"].push_back({{"name", "Popups"}, {"rect", rect(0, 0, 720, 1280)}, {"children", popups}});
+  for (const Json& extra : o.canvasChildren) canvas["children"].push_back(extra);
+  if (!o.popups.empty()) canvas["components"].push_back({{"type", "MenuManager"}});
   Json level = {{"name", "Level"},
                 {"components",
                  {{{"type", "LevelManager"},
                    {"currentPhase", o.currentPhase},
                    {"phaseQuests", o.phaseQuests},
                    {"phaseQuestsCompleted", o.phaseQuestsCompleted},
-                   {"nextPhaseButton", "Canvas/NextPhase"}},
+                   {"nextPhaseButton", "Canvas/NextPhase"},
+                   {"clockAnimationHolder", "Canvas/Clock"},
+                   {"outerItems", o.outerItems}},
                   {{"type", "LevelFixtureSetup"}, {"tools", {tool}}, {"markers", {"Canvas/Marker"}}, {"patientAnimator", "Canvas/Patient"}}}}};
+  if (!o.popups.empty()) level["components"][0]["menuManager"] = "Canvas";
   Json sounds = Json::array();
   Json manager = {{"type", "SoundManager"}};
-  for (const char* s : {"smallParticle:SmallParticle", "bigParticle:BigParticle", "spraySound:SpraySound"}) {
+  for (const char* s : {"smallParticle:SmallParticle", "bigParticle:BigParticle", "spraySound:SpraySound", "smallClockSound:SmallClockSound"}) {
     std::string entry = s;
     const std::string field = entry.substr(0, entry.find(':')), clip = entry.substr(entry.find(':') + 1) + ".wav";
     manager[field] = "./" + field;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/log/log.h"
 #include "support/probe.h"
 #include "support/test_world.h"
@@ -29,6 +31,11 @@ struct Recorder : Component {
   Sequence waitUntil(bool* flag) {
     co_await wait::until([flag] { return *flag; });
     events.push_back("until");
+  }
+  Sequence untilOwning(std::shared_ptr<int> shared, bool* flag) {
+    auto done = [shared, flag] { return *flag; };
+    co_await wait::until(done);
+    events.push_back("owning");
   }
   Sequence child() {
     co_await wait::frame();
@@ -131,6 +138,19 @@ TEST(Sequences, StopByNameOwnerDestroyedAndDeactivatedEndThem) {
   w.frame();
   EXPECT_EQ(*sink, (std::vector<std::string>{"cleaned"})) << "destroying the owner frees the sequence mid-wait";
   delete sink;
+}
+
+TEST(Sequences, ANamedConditionThatOwnsSomethingReleasesItOnce) {
+  TestWorld w;
+  auto* r = w.object("R")->addComponent<Recorder>();
+  auto shared = std::make_shared<int>(7);
+  bool flag = false;
+  r->startSequence(r->untilOwning(shared, &flag));
+  w.frames(2);
+  flag = true;
+  w.frames(2);
+  EXPECT_TRUE(has(r->events, "owning"));
+  EXPECT_EQ(shared.use_count(), 1) << "every copy the sequence held is gone, none twice";
 }
 
 TEST(Sequences, AnExceptionEndsOnlyThatSequenceAndIsLogged) {

@@ -1,0 +1,33 @@
+#pragma once
+// One entry of an item-choice popup (a plaster design, a hammer, a thermometer): tapped, it gives
+// its picture to the tool that opened the popup, lets the tool finish the spot and closes the
+// popup. A locked entry wears a "watch to unlock" plaster (child "PlasterBGWatchVideo") and asks
+// for a rewarded video instead; the unlock is kept in the game's unlockables for good.
+#include <string>
+
+#include "platform/core/asset_ref.h"
+#include "platform/core/engine.h"
+
+class PopupItem : public kd::Component {
+ public:
+  kd::Handle<kd::GameObject> itemForThisPopup;
+  kd::Sprite popupItemSprite;
+  bool needsWaitTime = false;
+  float timeWait = 0;
+  bool locked = false;
+  // The entry's place in the game's unlockables (0 to 11).
+  int lockIndex = 0;
+  std::string popupItemSound;  // nothing reads it
+  kd::Handle<kd::GameObject> popup;
+
+  void PopupItemClicked();
+  // The video was watched: unlocked for good (stored at once) and applied.
+  void Unlock();
+
+  static void declareFields(kd::FieldList<PopupItem>& f);
+
+  void onCreated() override;
+
+ private:
+  void showPlaster(bool on);
+};

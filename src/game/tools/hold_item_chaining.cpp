@@ -1,0 +1,366 @@
+// The chaining half of the hold-over tool: what a just-drag tool does on touch, the popups and
+// panels it opens, the wait sequence, the go-to-target flight, the movement lock of the tool row
+// and its release, and the dependent tool's replay of the picks.
+#include <cmath>
+
+#include "game/audio/sound_manager.h"
+#include "game/level/level_manager.h"
+#include "game/menus/menu_manager.h"
+#include "game/tools/dressing_item.h"
+#include "game/tools/hold_item_over_item.h"
+#include "game/tools/item_drag_script.h"
+#include "game/tools/target_item.h"
+#include "game/tools/tool_targets.h"
+#include "platform/core/content_error.h"
+#include "platform/log/log.h"
+#include "platform/ui/canvas_group.h"
+
+namespace {
+
+using tool_targets::moveEntry;
+using tool_targets::setActive;
+
+// The row locks a moment after a touch, so the finger's release reaches the tool first.
+constexpr float kLockAfterPopup = 0.05f;
+constexpr float kLockAfterPopupWithPrerequisite = 0.4f;
+constexpr float kLockAfterPanelOrWait = 0.4f;
+// Below this the wait would release the row before its lock comes.
+constexpr float kShortestWait = 0.5f;
+constexpr double kClockSeconds = 3.9;
+constexpr double kPauseAfterFinishing = 0.7;
+// The flight onto the target: at most this far per step, a step every 0.02 s, close enough
+// within 10 units; then 2 s of work on the spot.
+constexpr float kFlightStep = 1600;
+constexpr double kFlightStepSeconds = 0.02;
+constexpr float kArrivalDistance = 10;
+constexpr double kWorkOnTargetSeconds = 2.0;
+
+LevelManager& levelOf(const HoldItemOverItem& tool) {
+  LevelManager* level = LevelManager::levelManager.get();
+  if (!level) throw kd::ContentError(tool.gameObject().path() + ": there is no level controller");
+  return *level;
+}
+
+// Every drag component the tool row lock reaches: the tool's row (its parent's children, this
+// tool included) and the level's outer tools.
+std::vector<kd::Handle<ItemDragScript>> rowDrags(const HoldItemOverItem& tool) {
+  std::vector<kd::Handle<ItemDragScript>> drags;
+  if (kd::GameObject* row = tool.gameObject().parent())
+    for (const auto& child : row->children())
+      if (auto* drag = child->get<ItemDragScript>()) drags.emplace_back(drag);
+  if (LevelManager* level = LevelManager::levelManager.get())
+    for (auto& outer : level->outerItems)
+      if (outer)
+        if (auto* drag = outer->get<ItemDragScript>()) drags.emplace_back(drag);
+  return drags;
+}
+
+// Counts a running sequence of the tool for as long as the sequence lives, stopped or not.
+class RunningCount {
+ public:
+  explicit RunningCount(int& count) : count_(count) { ++count_; }
+  ~RunningCount() { --count_; }
+  RunningCount(const RunningCount&) = delete;
+  RunningCount& operator=(const RunningCount&) = delete;
+
+ private:
+  int& count_;
+};
+
+}  // namespace
+
+// --- target entry ----------------------------------------------------------------------------
+
+bool HoldItemOverItem::dressingAllowsTouch() const {
+  const auto* dressing = get<DressingItem>();
+  return !dressing || dressing->CheckIfLastTwoItemsAreFinished();
+}
+
+kd::GameObject& HoldItemOverItem::popupFor(size_t index, bool logChoice) const {
+  if (opensAppropriatePanel) {
+    kd::GameObject* popup = index < popupItems.size() ? popupItems[index].get() : nullptr;
+    if (!popup) throw kd::ContentError(gameObject().path() + ": popupItems has no popup for target " + std::to_string(index));
+    return *popup;
+  }
+  if (!itemPopup) throw kd::ContentError(gameObject().path() + ": opensPopup is set but itemPopup is not");
+  if (logChoice) kd::Log::info("*****ShowPopUpMenu(itemPopup)");
+  return *itemPopup;
+}
+
+bool HoldItemOverItem::showThroughMenu(kd::GameObject& popup) {
+  MenuManager* menu = levelOf(*this).menuManager.get();
+  if (!menu) throw kd::ContentError(gameObject().path() + ": the level controller has no menuManager to show \"" + popup.name() + "\"");
+  if (!menu->ShowPopUpMenu(&popup)) return false;
+  startSequence("WatchOpenedPopup", WatchOpenedPopup(&popup));
+  return true;
+}
+
+void HoldItemOverItem::firstTouch(size_t i, kd::GameObject& target) {
+  // A popup or panel the menu manager refuses (another one is on its way) leaves the spot as it
+  // was: nothing marked, nothing locked, the tool glides home.
+  const bool flies = opensPopup && !itemNeedsToBeDoneBeforeThisOne && goesToAppropriatePositionAndAnimate;
+  if (opensPopup && !flies && !showThroughMenu(popupFor(i, !opensAppropriatePanel))) {
+    dropTool();
+    return;
+  }
+  if (opensPanel) {
+    if (!itemPanel) throw kd::ContentError(gameObject().path() + ": opensPanel is set but itemPanel is not");
+    if (!showThroughMenu(*itemPanel)) {
+      dropTool();
+      return;
+    }
+  }
+
+  if (!justOpensPopup && !needsWaitTime) itemsDone[i] = true;
+  for (auto& indicator : indicatorImagesObjects) setActive(indicator, false);
+
+  if (opensPopup) {
+    if (flies) {
+      GoToPositionAndAnimate(target, 0);
+    } else {
+      dropTool();
+      startMovementLock(itemNeedsToBeDoneBeforeThisOne ? kLockAfterPopupWithPrerequisite : kLockAfterPopup);
+      if (justOpensPopup) {
+        setActive(buttonsHolder, true);
+        setActive(tutorialObjectHolder, false);
+      }
+    }
+  }
+  if (opensPanel) {
+    dropTool();
+    startMovementLock(kLockAfterPanelOrWait);
+  }
+  if (itemAnimatedWhenOverItem && !goesToAppropriatePositionAndAnimate && anim) anim->play(animationName);
+  if (needSpriteSetAndAnimationPlay && !opensPopup) SetSpriteForImageHolderAndPlayAnimation();
+
+  if (needsWaitTime) {
+    requireWaitTime(waitTime);
+    if (animateWhenJustDragIsTrue) {
+      if (anim) anim->play("JustDragIsTrueAnimation");
+    } else {
+      dropTool();
+      if (graphicsDissappearWhenTargetReached) {
+        if (auto* group = get<kd::CanvasGroup>()) group->alpha = 0;
+        if (auto* drag = get<ItemDragScript>()) drag->returnToStartPosition = false;
+      }
+    }
+    alreadyWaiting_ = true;
+    startMovementLock(kLockAfterPanelOrWait);
+    WaitForItemToFinishWorking(waitTime);
+  } else if (playFinishedItemUsingParticle && !opensPopup) {
+    SoundManager::PlaySound("SmallParticle");
+  }
+
+  const bool popupClosed = itemPopup && !itemPopup->activeSelf();
+  const bool panelClosed = itemPanel && !itemPanel->activeSelf();
+  if (CheckIfAllItemsAreFinished() && (popupClosed || panelClosed || (!itemPopup && !itemPanel))) RunFinishingSteps();
+  if (!itemNeedsToBeDoneBeforeThisOne && get<DressingItem>()) dropTool();
+  if (soundNeedsToPlayWhenOnTarget && SoundManager::soundOn == 1 && !SoundManager::IsSoundPlaying(soundName))
+    SoundManager::PlaySound(soundName);
+}
+
+void HoldItemOverItem::reopenPopup(size_t i) {
+  const bool logChoice = !opensAppropriatePanel && !itemNeedsToBeDoneBeforeThisOne;
+  if (!showThroughMenu(popupFor(i, logChoice))) {
+    dropTool();
+    return;
+  }
+  dropTool();
+  startMovementLock(kLockAfterPanelOrWait);
+  setActive(buttonsHolder, true);
+  setActive(tutorialObjectHolder, false);
+}
+
+void HoldItemOverItem::dropTool() {
+  if (auto* drag = get<ItemDragScript>()) {
+    drag->isHoldingItem = false;
+    drag->returningToStartPosition = true;
+  }
+}
+
+void HoldItemOverItem::requireWaitTime(float time) const {
+  if (time < kShortestWait)
+    throw kd::ContentError(gameObject().path() + ": waitTime " + std::to_string(time) +
+                           " s is shorter than 0.5 s (the row would be released before it is locked)");
+}
+
+// --- target animation and the wait -----------------------------------------------------------
+
+void HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation() {
+  kd::GameObject* target = activeSceneObject.get();
+  if (!target) throw kd::ContentError(gameObject().path() + ": no target to animate (activeSceneObject is empty)");
+  if (!spriteThatNeedsToBeSet.empty()) {
+    auto* slot = target->get<TargetItem>();
+    if (!slot || !slot->imageHolderForAnimatedSprite)
+      throw kd::ContentError(target->path() + ": the target has no TargetItem with an imageHolderForAnimatedSprite");
+    slot->imageHolderForAnimatedSprite->sprite = spriteThatNeedsToBeSet;
+  }
+  kd::GameObject* holder = target->childByName("AnimationHolder");
+  kd::Animator* animator = holder ? holder->get<kd::Animator>() : nullptr;
+  if (!animator) throw kd::ContentError(target->path() + ": the target has no \"AnimationHolder\" child with an Animator");
+  animator->play(target->name() + "Active");
+  WaitForItemToFinishWorking(waitTime);
+  kd::Log::info(target->name());
+}
+
+void HoldItemOverItem::WaitForItemToFinishWorking(float time) { startSequence("WaitForItemToFinish", WaitForItemToFinish(time)); }
+
+kd::Sequence HoldItemOverItem::WaitForItemToFinish(float time) {
+  const RunningCount running(waitsRunning_);
+  // The wait is about the target it started on, whatever the tool touches meanwhile.
+  const kd::Handle<kd::GameObject> target = activeSceneObject;
+  setActive(buttonsHolder, false);
+  setActive(tutorialObjectHolder, true);
+  co_await kd::wait::seconds(time);
+
+  const int found = indexOfTarget(target.get());
+  if (needsWaitTime) {
+    if (found >= 0 && static_cast<size_t>(found) < itemsDone.size()) itemsDone[static_cast<size_t>(found)] = true;
+    alreadyWaiting_ = false;
+  }
+  if (needsToShowClockAnimation) {
+    levelOf(*this).PlayClockAnimation();
+    co_await kd::wait::seconds(kClockSeconds);
+  }
+  if (graphicsDissappearWhenTargetReached) {
+    if (auto* group = get<kd::CanvasGroup>()) group->alpha = 1;
+    if (auto* drag = get<ItemDragScript>()) drag->returnToStartPosition = true;
+  }
+  if ((fadeout || scale) && found >= 0 && static_cast<size_t>(found) < fadeoutImages.size())
+    if (kd::Image* picture = fadeoutImages[static_cast<size_t>(found)].get()) picture->setEnabled(false);
+
+  const bool finished = CheckIfAllItemsAreFinished();
+  if (finished) RunFinishingSteps(true);
+  if (showAdditionalItem) playOnCompanion("Hide");
+  if (playFinishedItemUsingParticle) SoundManager::PlaySound("SmallParticle");
+  if (finished && !graphicsDissappearWhenTargetReached) co_await kd::wait::seconds(kPauseAfterFinishing);
+
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
+  setActive(buttonsHolder, true);
+  setActive(tutorialObjectHolder, false);
+  // A tool that waited in the finger leaves it before the row moves again, so it does not
+  // follow the pointer after the release.
+  dropTool();
+  EnableMovementForAllItems();
+}
+
+// --- movement lock and release ---------------------------------------------------------------
+
+void HoldItemOverItem::startMovementLock(float delay) {
+  startSequence("DisableMovementForAllItemsAfterTime", DisableMovementForAllItemsAfterTime(delay));
+}
+
+kd::Sequence HoldItemOverItem::DisableMovementForAllItemsAfterTime(float time) {
+  const RunningCount pending(locksPending_);
+  // Without a delay the lock still comes one frame later.
+  if (time > 0)
+    co_await kd::wait::seconds(time);
+  else
+    co_await kd::wait::frame();
+  gameObject().setLocalScale({1, 1, 1});
+  for (auto& drag : rowDrags(*this))
+    if (drag) drag->setEnabled(false);
+}
+
+void HoldItemOverItem::EnableMovementForAllItems() {
+  for (auto& drag : rowDrags(*this)) {
+    if (!drag) continue;
+    drag->setEnabled(true);
+    drag->returningToStartPosition = true;
+  }
+}
+
+kd::Sequence HoldItemOverItem::WatchOpenedPopup(kd::Handle<kd::GameObject> popup) {
+  // A popup or panel closed without a result (close button, back key) must not leave the row
+  // locked: once it is gone, its lock has come and no wait of this tool runs, the row is free.
+  while (locksPending_ > 0 || (popup && popup->activeInHierarchy())) co_await kd::wait::frame();
+  if (waitsRunning_ > 0) co_return;
+  EnableMovementForAllItems();
+  setActive(buttonsHolder, true);
+  setActive(tutorialObjectHolder, false);
+}
+
+// --- go-to-target ----------------------------------------------------------------------------
+
+void HoldItemOverItem::GoToPositionAndAnimate(kd::GameObject& target, float /*timeOnPosition*/) {
+  startSequence("GoToPositionAndAnimate", FlyToTarget(&target));
+}
+
+kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
+  auto* drag = get<ItemDragScript>();
+  if (!drag) throw kd::ContentError(gameObject().path() + ": the tool has no ItemDragScript to fly with");
+  setActive(buttonsHolder, false);
+  setActive(tutorialObjectHolder, true);
+  startMovementLock(0);
+  drag->returnToStartPosition = false;
+  drag->isHoldingItem = true;
+
+  // The goal is the target's place seen from the tool's own parent (phase rows slide sideways).
+  if (!target) co_return;
+  kd::GameObject* row = gameObject().parent();
+  const kd::Vec3 world = target->position();
+  const kd::Vec2 goal = row ? row->worldToLocal().apply({world.x, world.y}) : kd::Vec2{world.x, world.y};
+  for (;;) {
+    const kd::Vec3 at = gameObject().localPosition();
+    const float dx = goal.x - at.x, dy = goal.y - at.y;
+    if (std::sqrt(dx * dx + dy * dy) <= kArrivalDistance) break;
+    const float dz = -at.z;
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float step = length > kFlightStep ? kFlightStep / length : 1.0f;
+    gameObject().setLocalPosition({at.x + dx * step, at.y + dy * step, at.z + dz * step});
+    co_await kd::wait::seconds(kFlightStepSeconds);
+  }
+  gameObject().setLocalPosition({goal.x, goal.y, 0});
+  LevelManager& level = levelOf(*this);
+  level.DeactivateInnerItemsMovement();
+  if (itemAnimatedWhenOverItem && anim) anim->play(animationName);
+  co_await kd::wait::seconds(kWorkOnTargetSeconds);
+
+  if (anim) anim->play(gameObject().name() + "Idle");
+  if (auto* dragNow = get<ItemDragScript>()) {
+    dragNow->isHoldingItem = false;
+    dragNow->returnToStartPosition = true;
+  }
+  if (opensPopup) {
+    if (!itemPopup) throw kd::ContentError(gameObject().path() + ": opensPopup is set but itemPopup is not");
+    if (showThroughMenu(*itemPopup)) {
+      startMovementLock(0);
+      if (justOpensPopup) {
+        setActive(buttonsHolder, true);
+        setActive(tutorialObjectHolder, false);
+      }
+    }
+  }
+  for (size_t i = 0; i < indicatorImagesObjects.size() && i < itemsDone.size(); ++i)
+    if (!itemsDone[i]) setActive(indicatorImagesObjects[i], false);
+  EnableMovementForAllItems();
+  if (LevelManager* levelNow = LevelManager::levelManager.get()) levelNow->ActivateInnerItemsMovement();
+}
+
+// --- the dependent tool ----------------------------------------------------------------------
+
+void HoldItemOverItem::replayPicksOnDependent() {
+  HoldItemOverItem* dependent = itemThatDependsOnThisItem.get();
+  if (!dependent) {
+    kd::Log::error(gameObject().path() + ": the dependent tool (itemThatDependsOnThisItem) is missing; its picks are not replayed");
+    return;
+  }
+  HoldItemOverItem& b = *dependent;
+  std::vector<kd::Handle<kd::GameObject>> candidatePopups;
+  candidatePopups.swap(b.popupItems);
+  for (const int k : targetIndices_) {
+    const auto at = static_cast<size_t>(k);
+    moveEntry(b.allTargetItems, at, b.targetItems, "allTargetItems", b);
+    if (!b.allIndicatorImagesObjectHolders.empty())
+      moveEntry(b.allIndicatorImagesObjectHolders, at, b.indicatorImagesObjects, "allIndicatorImagesObjectHolders", b);
+    if (b.fadeout || b.scale) moveEntry(b.allFadeoutImages, at, b.fadeoutImages, "allFadeoutImages", b);
+    if (!candidatePopups.empty()) moveEntry(candidatePopups, at, b.popupItems, "popupItems", b);
+    b.progressTimeByItem.push_back(b.progressTime);
+    b.itemsDone.push_back(false);
+  }
+  // The spots and pictures the prerequisite did not choose leave the patient, as its own did.
+  for (auto& candidate : b.allTargetItems)
+    if (candidate) candidate->destroy();
+  for (auto& picture : b.allFadeoutImages)
+    if (picture) picture->gameObject().destroy();
+}
