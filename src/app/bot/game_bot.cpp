@@ -134,7 +134,7 @@ void GameBot::checkSettings(int patientsFinished) {
   std::string problem;
   if (!ok) problem = "Karakteri is " + stored + ", expected " + wanted;
   for (int i = 0; i < GlobalVariables::kUnlockableCount && problem.empty(); ++i)
-    if (GlobalVariables::IsItemUnlocked(i) != (unlockedByVideo_.count(i) > 0))
+    if (GlobalVariables::IsItemUnlocked(i) != (notes_.unlockedByVideo.count(i) > 0))
       problem = "lockable item " + std::to_string(i) + (GlobalVariables::IsItemUnlocked(i) ? " is unlocked without a video" : " stayed locked after its video");
   if (problem.empty() && settings.hasKey("Unlockables") && settings.getString("Unlockables") != GlobalVariables::JoinEntries(GlobalVariables::unlockables))
     problem = "Unlockables is stored as " + settings.getString("Unlockables") + ", the game holds " + GlobalVariables::JoinEntries(GlobalVariables::unlockables);
@@ -175,7 +175,7 @@ BotResult GameBot::run() {
       blocker = "locked, patient " + std::to_string(patient) + " could not be played";
       continue;
     }
-    LevelPlay play = playLevel(hands_, level);
+    LevelPlay play = playLevel(hands_, level, notes_);
     if (!play.ok) {
       report(patient, Outcome::Failed, play.why);
       blocker = "locked, patient " + std::to_string(patient) + " failed";

@@ -9,11 +9,11 @@
 // Output: one line per patient ("patient 0: passed (...)", "failed: why", "skipped: why"), a
 // line for the stored settings, and "N passed, M failed" over what was played.
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/bot/bot_hands.h"
+#include "app/bot/choice_player.h"
 
 namespace kd::app {
 
@@ -41,8 +41,7 @@ class GameBot {
   BotHands hands_;
   std::ostream& out_;
   BotResult result_;
-  // Lock indices of the items the bot unlocked with a video.
-  std::set<int> unlockedByVideo_;
+  BotNotes notes_;
 };
 
 }  // namespace kd::app

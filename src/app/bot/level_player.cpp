@@ -65,7 +65,7 @@ void waitForHintPanel(BotHands& hands, const Handle<GameObject>& tool) {
 
 }  // namespace
 
-LevelPlay playLevel(BotHands& hands, const LevelDefinition& definition) {
+LevelPlay playLevel(BotHands& hands, const LevelDefinition& definition, BotNotes& notes) {
   LevelPlay play;
   if (!hands.waitUntil([] { return static_cast<bool>(LevelManager::levelManager); }, 5)) {
     play.why = "the level scene has no level controller";
@@ -89,7 +89,7 @@ LevelPlay playLevel(BotHands& hands, const LevelDefinition& definition) {
       if (!tool) break;
       const std::string name = tool->name();
       const char* kind = toolKindName(toolKindOf(*tool));
-      ToolPlay played = playTool(hands, *tool);
+      ToolPlay played = playTool(hands, *tool, notes);
       if (!played.ok) {
         play.why = where + ", " + name + " (" + kind + "): " + played.why;
         return play;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/bot/bot_hands.h"
+#include "app/bot/choice_player.h"
 #include "game/level/level_definition.h"
 
 namespace kd::app {
@@ -17,6 +18,6 @@ struct LevelPlay {
 };
 
 // Starts once the level controller is there; ends with the next-patient button on screen.
-LevelPlay playLevel(BotHands& hands, const LevelDefinition& level);
+LevelPlay playLevel(BotHands& hands, const LevelDefinition& level, BotNotes& notes);
 
 }  // namespace kd::app

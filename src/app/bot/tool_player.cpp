@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/tools/click_item.h"
 #include "game/tools/dressing_item.h"
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/item_drag_script.h"
@@ -48,34 +49,53 @@ float steer(BotHands& hands, const GameObject& tool, const GameObject& target, f
   return off;
 }
 
-bool bringOnto(BotHands& hands, const Handle<GameObject>& tool, const Handle<GameObject>& target, double seconds) {
+// Something the tool opened on top of the level: a choice popup or a mini-game panel.
+bool somethingOpened(const Handle<GameObject>& tool) { return openChoicePopup() || openPanel(tool.get()); }
+
+// Plays what the tool opened; the finger is lifted first (the popup took the tool away).
+ToolPlay playOpened(BotHands& hands, const Handle<GameObject>& tool, BotNotes& notes) {
+  if (hands.held()) hands.up();
+  OpenedPlay played;
+  if (Handle<GameObject> popup = openChoicePopup()) played = playChoicePopup(hands, popup, notes);
+  else played = playPanel(hands, openPanel(tool.get()));
+  return {played.ok, played.why};
+}
+
+bool bringOnto(BotHands& hands, const Handle<GameObject>& tool, const Handle<GameObject>& target, size_t index, double seconds) {
   const int limit = BotHands::framesFor(seconds);
   int close = 0;
   for (int i = 0; i < limit && tool && target && !hands.stopped(); ++i) {
     close = steer(hands, *tool, *target, 0.6f) <= kCloseEnough ? close + 1 : 0;
-    if (close >= 3) return true;
+    // A just-drag tool finishes its spot on the first touch; others may open a popup there.
+    if (close >= 3 || targetDone(*tool, index) || somethingOpened(tool)) return true;
   }
   return false;
 }
 
 std::string nameOf(const Handle<GameObject>& object) { return object ? object->path() : "(gone)"; }
 
-// Hold, rub, just-drag and wait tools: onto each target in turn, held still or rubbed until done.
-ToolPlay playOverTargets(BotHands& hands, GameObject& toolObject, ToolKind kind) {
+bool grab(BotHands& hands, const Handle<GameObject>& tool) {
+  // A tool gliding home is grabbed where it is.
+  hands.down(hands.screenOf(*tool));
+  auto* drag = tool ? tool->get<ItemDragScript>() : nullptr;
+  return !drag || drag->isHoldingItem;
+}
+
+// Hold, rub, just-drag, wait and popup tools: onto each target in turn, held still or rubbed until
+// done; a popup or panel opened on the way is played before going on.
+ToolPlay playOverTargets(BotHands& hands, GameObject& toolObject, ToolKind kind, BotNotes& notes) {
   Handle<GameObject> tool(&toolObject);
-  hands.down(hands.screenOf(toolObject));
-  auto* drag = toolObject.get<ItemDragScript>();
-  if (drag && !drag->isHoldingItem) {
-    hands.up();
-    return {false, "the tool did not come up when grabbed"};
-  }
   auto targets = targetsOf(toolObject);
   for (size_t i = 0; i < targets.size(); ++i) {
     if (!tool) return {false, "the tool was destroyed while in use"};
     if (targetDone(*tool, i)) continue;
     Handle<GameObject> target = targets[i];
     if (!target) continue;
-    if (!bringOnto(hands, tool, target, 5)) {
+    if (!hands.held() && !grab(hands, tool)) {
+      hands.up();
+      return {false, "the tool did not come up when grabbed"};
+    }
+    if (!bringOnto(hands, tool, target, i, 5)) {
       hands.up();
       return {false, "could not bring the tool onto " + nameOf(target)};
     }
@@ -83,6 +103,21 @@ ToolPlay playOverTargets(BotHands& hands, GameObject& toolObject, ToolKind kind)
     const int limit = BotHands::framesFor(kTargetSeconds);
     int frame = 0;
     while (tool && !targetDone(*tool, i) && frame < limit && !hands.stopped()) {
+      if (somethingOpened(tool)) {
+        ToolPlay opened = playOpened(hands, tool, notes);
+        if (!opened.ok) return opened;
+        ++frame;
+        continue;
+      }
+      if (!hands.held()) {
+        // Let go by the tool (a popup took it, a wait ran out): grabbed again and brought back.
+        if (!grab(hands, tool) || !bringOnto(hands, tool, target, i, 5)) {
+          hands.up();
+          return {false, "could not bring the tool back onto " + nameOf(target)};
+        }
+        ++frame;
+        continue;
+      }
       if (kind == ToolKind::Rub) {
         hands.moveTo(rest + Vec2{kRubPixels, 0}, kRubFrames);
         hands.moveTo(rest, kRubFrames);
@@ -98,7 +133,12 @@ ToolPlay playOverTargets(BotHands& hands, GameObject& toolObject, ToolKind kind)
       return {false, "target " + nameOf(target) + " was not done after " + std::to_string(static_cast<int>(kTargetSeconds)) + " s"};
     }
   }
-  hands.up();
+  if (hands.held()) hands.up();
+  // A popup or panel opened by the last spot, and a wait tool's wait.
+  if (tool && somethingOpened(tool)) {
+    ToolPlay opened = playOpened(hands, tool, notes);
+    if (!opened.ok) return opened;
+  }
   return {true, {}};
 }
 
@@ -147,6 +187,7 @@ const char* toolKindName(ToolKind kind) {
 }
 
 ToolKind toolKindOf(const GameObject& tool) {
+  if (auto* click = tool.get<ClickItem>(); click && click->enabled() && !click->miniGameCompleted) return ToolKind::Click;
   if (tool.get<TapingItem>()) return ToolKind::Taping;
   if (auto* hold = tool.get<HoldItemOverItem>()) {
     if (hold->opensPanel || hold->thisItemOpensMiniGame) return ToolKind::Panel;
@@ -155,8 +196,6 @@ ToolKind toolKindOf(const GameObject& tool) {
     if (hold->needsWaitTime) return ToolKind::Wait;
     return hold->rub ? ToolKind::Rub : ToolKind::Hold;
   }
-  for (auto& c : tool.components())
-    if (c->type() && c->type()->name == "ClickItem") return ToolKind::Click;
   return ToolKind::Unknown;
 }
 
@@ -173,20 +212,43 @@ bool toolReady(const GameObject& tool) {
   return true;
 }
 
-ToolPlay playTool(BotHands& hands, GameObject& tool) {
+// A tool that opens its mini-game when tapped, and afterwards works as a hold-over tool.
+ToolPlay playClick(BotHands& hands, GameObject& toolObject, BotNotes& notes) {
+  Handle<GameObject> tool(&toolObject);
+  hands.tap(toolObject);
+  Handle<GameObject> panel;
+  if (!hands.waitUntil([&] { return static_cast<bool>(panel = openPanel(tool.get())); }, 3))
+    return {false, "tapping it opened no mini-game"};
+  OpenedPlay played = playPanel(hands, panel);
+  if (!played.ok) return {false, played.why};
+  if (!tool) return {false, "the tool was destroyed by its mini-game"};
+  hands.waitUntil([&] { return !panel || !panel->activeInHierarchy(); }, 3);
+  return playOverTargets(hands, *tool, ToolKind::Hold, notes);
+}
+
+ToolPlay playTool(BotHands& hands, GameObject& tool, BotNotes& notes) {
   const ToolKind kind = toolKindOf(tool);
   ToolPlay played;
   switch (kind) {
     case ToolKind::Hold:
     case ToolKind::Rub:
     case ToolKind::JustDrag:
-    case ToolKind::Wait: played = playOverTargets(hands, tool, kind); break;
+    case ToolKind::Wait:
+    case ToolKind::Popup:
+    case ToolKind::Panel: played = playOverTargets(hands, tool, kind, notes); break;
     case ToolKind::Taping: played = playTaping(hands, tool); break;
-    default: return {false, std::string("no way to play a ") + toolKindName(kind) + " tool yet"};
+    case ToolKind::Click: played = playClick(hands, tool, notes); break;
+    case ToolKind::Unknown: return {false, "the bot does not know how to play this tool"};
   }
   if (!played.ok) return played;
-  // Home again: the tool glides back and the hint panel gives way to the buttons.
   Handle<GameObject> handle(&tool);
+  // A wait tool reports once its wait is over.
+  if (auto* hold = tool.get<HoldItemOverItem>()) {
+    Handle<HoldItemOverItem> reporter(hold);
+    double patience = 3 + (hold->needsWaitTime ? static_cast<double>(hold->waitTime) : 0);
+    hands.waitUntil([&] { return !reporter || reporter->reportedToLevel(); }, patience);
+  }
+  // Home again: the tool glides back and the hint panel gives way to the buttons.
   hands.waitUntil(
       [&] {
         auto* drag = handle ? handle->get<ItemDragScript>() : nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/bot/bot_hands.h"
+#include "app/bot/choice_player.h"
 
 namespace kd::app {
 
@@ -25,7 +26,8 @@ struct ToolPlay {
   std::string why;  // what went wrong, when not ok
 };
 
-// Plays the tool until its targets are done and it is back in its row.
-ToolPlay playTool(BotHands& hands, GameObject& tool);
+// Plays the tool until its targets are done and it is back in its row; popups and mini-game
+// panels it opens on the way are played too (choice_player.h).
+ToolPlay playTool(BotHands& hands, GameObject& tool, BotNotes& notes);
 
 }  // namespace kd::app
