@@ -227,6 +227,7 @@ ToolPlay playClick(BotHands& hands, GameObject& toolObject, BotNotes& notes) {
 }
 
 ToolPlay playTool(BotHands& hands, GameObject& tool, BotNotes& notes) {
+  Handle<GameObject> handle(&tool);
   const ToolKind kind = toolKindOf(tool);
   ToolPlay played;
   switch (kind) {
@@ -241,9 +242,9 @@ ToolPlay playTool(BotHands& hands, GameObject& tool, BotNotes& notes) {
     case ToolKind::Unknown: return {false, "the bot does not know how to play this tool"};
   }
   if (!played.ok) return played;
-  Handle<GameObject> handle(&tool);
+  if (!handle) return {false, "the tool was destroyed while in use"};
   // A wait tool reports once its wait is over.
-  if (auto* hold = tool.get<HoldItemOverItem>()) {
+  if (auto* hold = handle->get<HoldItemOverItem>()) {
     Handle<HoldItemOverItem> reporter(hold);
     double patience = 3 + (hold->needsWaitTime ? static_cast<double>(hold->waitTime) : 0);
     hands.waitUntil([&] { return !reporter || reporter->reportedToLevel(); }, patience);
