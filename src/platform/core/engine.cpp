@@ -14,24 +14,42 @@
 namespace kd {
 namespace {
 Engine* gCurrent = nullptr;
+// Engines alive, oldest first: when one goes, the newest left becomes current (tests replace one
+// world by another, and the old one may go after the new one was made).
+std::vector<Engine*>& liveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
 }
 
+namespace {
+// Hooks that run every frame or physics step: their failures repeat until the content is mended.
+bool runsEveryStep(std::string_view hook) {
+  for (std::string_view h : {"onFrame", "onPhysicsStep", "onAfterFrame", "onTriggerStay", "animation", "particles", "sequence condition"})
+    if (h == hook) return true;
+  return false;
+}
+}  // namespace
+
 bool guardedCall(const Component* component, const char* hook, const std::function<void()>& f) {
+  std::string what;
   try {
     f();
     return true;
   } catch (const std::exception& e) {
-    Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") + ": " + e.what());
+    what = std::string(": ") + e.what();
   } catch (...) {
-    Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?"));
   }
+  if (component && runsEveryStep(hook) && !component->firstFailureOf(hook)) return false;
+  Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") + what);
   return false;
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-  previous_ = gCurrent;
+  const bool firstEngine = liveEngines().empty();
+  liveEngines().push_back(this);
   gCurrent = this;
-  if (!previous_) ClassStateResets::runAll();
+  if (firstEngine) ClassStateResets::runAll();
   sequences_ = std::make_unique<SequenceScheduler>(*this);
   random_ = std::make_unique<Random>(config_.seeded ? config_.seed : std::random_device{}());
   if (!config_.now.empty()) {
@@ -59,7 +77,9 @@ Engine::~Engine() {
   stages_.clear();
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   services_.clear();
-  gCurrent = previous_;
+  auto& engines = liveEngines();
+  engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
+  gCurrent = engines.empty() ? nullptr : engines.back();
 }
 
 Engine& Engine::current() {
@@ -96,6 +116,7 @@ void Engine::runStage(FrameStage stage) {
 GameObject* Engine::createObject(std::string name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = object.get();
+  hierarchyChanged();
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(object));
@@ -195,10 +216,12 @@ GameObject* Engine::clone(const GameObject& original, GameObject* parent, const 
   GameObject* copy = copyTree(*this, original, nullptr, map, pairs);
   bool wantActive = original.activeSelf();
   copy->active_ = false;
+  hierarchyChanged();
   for (auto& [from, to] : map) {
     to->localPosition_ = from->localPosition_;
     to->rotation_ = from->rotation_;
     to->scale_ = from->scale_;
+    transformChanged();
     for (auto& c : from->components()) {
       if (c->destroyed_ || !c->type_) continue;
       auto made = c->type_->create();
@@ -343,6 +366,7 @@ void Engine::propagateActive(GameObject& object, bool becameActive) {
 }
 
 void Engine::activateTree(GameObject& root) {
+  hierarchyChanged();  // the loader wrote the tree's fields directly
   if (root.activeInHierarchy()) propagateActive(root, true);
 }
 
@@ -421,7 +445,7 @@ void Engine::runFrames(int count, double seconds) {
 }
 
 void Engine::notifyPause(bool paused) {
-  if (paused) settings_->flush();
+  if (paused) settings_->flushIfChanged();
   std::vector<Component*> snapshot;
   for (Component* c : components_)
     if (c && c->isActiveAndEnabled() && c->created_) snapshot.push_back(c);
@@ -430,7 +454,7 @@ void Engine::notifyPause(bool paused) {
 
 void Engine::notifyQuit() {
   if (quitNotified_) {
-    settings_->flush();
+    settings_->flushIfChanged();
     return;
   }
   quitNotified_ = true;
@@ -438,7 +462,7 @@ void Engine::notifyQuit() {
   for (Component* c : components_)
     if (c && c->isActiveAndEnabled() && c->created_) snapshot.push_back(c);
   for (Component* c : snapshot) guardedCall(c, "onApplicationQuit", [&] { c->onApplicationQuit(); });
-  settings_->flush();
+  settings_->flushIfChanged();
   quitRequested_ = true;
 }
 
