@@ -3,9 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <sstream>
 
+#include "app/bot/game_bot.h"
+#include "app/replay/session_recorder.h"
+#include "app/replay/session_replayer.h"
 #include "app/script_driver.h"
 #include "app/script_parser.h"
+#include "platform/clock/culture.h"
+#include "platform/clock/date_time.h"
 #include "platform/audio/audio_system.h"
 #include "platform/camera/camera.h"
 #include "platform/host/host_service.h"
@@ -47,6 +56,48 @@ void prepareLog(const Options& options) {
   Log::setAlwaysShow(options.log);
 }
 
+bool folderIsFresh(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return dir.empty() || !std::filesystem::exists(dir, ec) || std::filesystem::is_empty(dir, ec);
+}
+
+// What a recording must know to start the same run again; a window run without --seed or --now
+// gets a seed and a clock start of its own here, so that its recording can be replayed.
+Options fixedForRecording(Options options) {
+  if (options.record.empty()) return options;
+  if (!options.seed) options.seed = options.runsHeadless() ? kDefaultHeadlessSeed : std::random_device{}();
+  if (options.now.empty()) options.now = options.runsHeadless() ? kDefaultNow : DateTime::fromLocal(std::time(nullptr)).toIso();
+  return options;
+}
+
+std::unique_ptr<SessionRecorder> startRecording(Engine& engine, const Options& options, bool freshData) {
+  if (options.record.empty()) return nullptr;
+  SessionRecording start;
+  start.seed = *options.seed;
+  start.now = options.now;
+  start.culture = options.culture;
+  start.platform = options.platform;
+  start.host = simulatedHostModeName(options.host);
+  start.enableAd = options.enableAd;
+  start.scene = options.scene;
+  const ScreenSize screen = options.screenSize();
+  start.width = screen.width;
+  start.height = screen.height;
+  start.freshData = freshData;
+  start.digestEvery = options.digestEvery;
+  return std::make_unique<SessionRecorder>(engine, std::move(start));
+}
+
+int finishRecording(std::unique_ptr<SessionRecorder>& recorder, const Options& options, std::ostream& err) {
+  if (!recorder) return 0;
+  std::string error;
+  bool written = recorder->finish(options.record, error);
+  recorder.reset();
+  if (written) return 0;
+  err << "kiddoc: " << error << std::endl;
+  return 1;
+}
+
 }  // namespace
 
 EngineConfig engineConfigFor(const Options& options) {
@@ -83,7 +134,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << usage();
     return 0;
   }
-  return parsed.options.runsHeadless() ? runHeadless(parsed.options, out, err) : runWindow(parsed.options, out, err);
+  if (!parsed.options.replay.empty()) return runReplay(parsed.options, out, err);
+  const Options options = fixedForRecording(parsed.options);
+  return options.runsHeadless() ? runHeadless(options, out, err) : runWindow(options, out, err);
 }
 
 int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
@@ -103,15 +156,18 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   const ScreenSize screen = options.screenSize();
   // The engine of this run; a script's restart replaces it with a new one on the same folder.
   Options current = options;
+  const bool freshData = folderIsFresh(options.dataDir);
   auto engine = std::make_unique<Engine>(engineConfigFor(current));
   engine->service<Camera>().setScreenSize(screen.width, screen.height);
   if (!start(*engine, current, err)) return 1;
+  auto recorder = startRecording(*engine, options, freshData);
 
   auto screenshot = [&](const std::filesystem::path& file) { return engine->service<Renderer>().saveScreenshot(file); };
 
-  engine->runFrames(options.frames.value_or(options.script.empty() ? 1 : 0));
+  engine->runFrames(options.frames.value_or(options.script.empty() && !options.bot ? 1 : 0));
 
   int code = 0;
+  if (options.bot && !engine->quitRequested()) code = GameBot(*engine, out).run().exitCode();
   if (!options.script.empty() && !engine->quitRequested()) {
     ScriptDriverOptions driverOptions;
     driverOptions.logStart = logStart;
@@ -138,6 +194,7 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     ScriptDriver driver(*engine, out, driverOptions);
     code = driver.run(script).exitCode();
   }
+  if (int recorded = finishRecording(recorder, options, err); recorded && !code) code = recorded;
   if (!options.screenshot.empty() && !screenshot(options.screenshot)) {
     err << "kiddoc: can't write the screenshot " << options.screenshot.string() << std::endl;
     code = code ? code : 1;
@@ -156,7 +213,9 @@ int runWindow(const Options& options, std::ostream& /*out*/, std::ostream& err) 
     err << "kiddoc: can't open the window" << std::endl;
     return 1;
   }
+  const bool freshData = folderIsFresh(options.dataDir);
   if (!start(engine, options, err)) return 1;
+  auto recorder = startRecording(engine, options, freshData);
 
   // Frames keep to about 60 a second, so physics, sequences and animation stay on time; between
   // them the loop sleeps in the event wait, and a still screen is neither drawn nor presented.
@@ -172,18 +231,103 @@ int runWindow(const Options& options, std::ostream& /*out*/, std::ostream& err) 
     Uint64 now = SDL_GetPerformanceCounter();
     double elapsed = static_cast<double>(now - last) / ticksPerSecond;
     last = now;
-    engine.frame(std::clamp(elapsed, 0.0, 0.1));
+    const double length = std::clamp(elapsed, 0.0, 0.1);
+    if (recorder) recorder->noteFrameLength(length);
+    engine.frame(length);
     if (framesLeft > 0) --framesLeft;
     if (framesLeft == 0 || engine.quitRequested()) break;
     renderer.waitForEvent(kFrame - secondsSince(now));
     if (double early = kShortestFrame - secondsSince(now); early > 0) SDL_Delay(static_cast<Uint32>(early * 1000.0) + 1);
   }
-  int code = 0;
+  int code = finishRecording(recorder, options, err);
   if (!options.screenshot.empty() && !renderer.saveScreenshot(options.screenshot)) {
     err << "kiddoc: can't write the screenshot " << options.screenshot.string() << std::endl;
     code = 1;
   }
   finish(engine);
+  return code;
+}
+
+int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
+  std::ifstream file(options.replay, std::ios::binary);
+  std::stringstream text;
+  if (file) text << file.rdbuf();
+  if (!file) {
+    err << "kiddoc: can't read the recording " << options.replay.string() << std::endl;
+    return 2;
+  }
+  ReadRecording read = readRecording(text.str());
+  std::string problem = read.error;
+  Options replay = options;
+  if (read.ok()) {
+    const SessionRecording& r = read.recording;
+    auto host = simulatedHostModeByName(r.host);
+    if (!Culture::byName(r.culture)) problem = "unknown culture \"" + r.culture + "\"";
+    else if (r.platform != "VIVO" && r.platform != "MI" && r.platform != "OPPO") problem = "unknown platform \"" + r.platform + "\"";
+    else if (!host) problem = "unknown host mode \"" + r.host + "\"";
+    else {
+      // --seed may stand in for the recorded one (to see where another seed goes differently).
+      if (!replay.seed) replay.seed = r.seed;
+      replay.now = r.now;
+      replay.culture = r.culture;
+      replay.platform = r.platform;
+      replay.host = *host;
+      replay.enableAd = r.enableAd;
+      replay.scene = r.scene;
+      replay.screen = ScreenSize{r.width, r.height};
+    }
+  }
+  if (!problem.empty()) {
+    err << "kiddoc: " << options.replay.string() << " is not a usable recording: " << problem << std::endl;
+    return 2;
+  }
+  const SessionRecording& recording = read.recording;
+  if (!recording.freshData)
+    err << "kiddoc: the session was recorded on a data folder that was not empty; the replay starts on an empty one" << std::endl;
+  // A replay never touches the player's own settings: it runs on an empty folder of its own.
+  std::error_code ec;
+  std::filesystem::path data = std::filesystem::temp_directory_path(ec) / ("kiddoc-replay-" + std::to_string(std::random_device{}()));
+  std::filesystem::remove_all(data, ec);
+  std::filesystem::create_directories(data, ec);
+  replay.dataDir = data;
+
+  prepareLog(replay);
+  int code = 0;
+  {
+    Engine engine(engineConfigFor(replay));
+    const bool window = !options.headless;
+    Renderer& renderer = engine.service<Renderer>();
+    if (window && !renderer.openWindow(recording.width, recording.height, "kiddoc replay")) {
+      err << "kiddoc: can't open the window" << std::endl;
+      std::filesystem::remove_all(data, ec);
+      return 1;
+    }
+    engine.service<Camera>().setScreenSize(recording.width, recording.height);
+    if (!start(engine, replay, err)) {
+      std::filesystem::remove_all(data, ec);
+      return 1;
+    }
+    SessionReplayer replayer(engine, recording, options.replayCheck);
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!replayer.done()) {
+      Uint64 begin = SDL_GetPerformanceCounter();
+      if (window) {
+        // The window's own events stay out of the replay; closing it ends the replay.
+        SDL_PumpEvents();
+        bool closed = SDL_HasEvent(SDL_QUIT);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (closed) break;
+      }
+      replayer.playFrame();
+      if (window) {
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - begin) / ticksPerSecond;
+        if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+      }
+    }
+    code = replayer.finish(out);
+    finish(engine);
+  }
+  std::filesystem::remove_all(data, ec);
   return code;
 }
 

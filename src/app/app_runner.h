@@ -3,8 +3,9 @@
 // installed, the first scene loaded, then the window loop (real elapsed time per frame, at most
 // 0.1 s) or the headless run (frames of exactly 1/60 s, an optional script and screenshot).
 //
-// Exit codes: 0 fine (and every script check held), 1 a failed check or a start-up failure (the
-// scene can't be loaded, no window), 2 a bad command line or a bad script.
+// Exit codes: 0 fine (and every script check held, every bot patient passed, a replay equal), 1 a
+// failed check or a start-up failure (the scene can't be loaded, no window), 2 a bad command line,
+// a bad script or a bad recording.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,5 +26,8 @@ SimulatedHost::Config hostConfigFor(const Options& options);
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runHeadless(const Options& options, std::ostream& out, std::ostream& err);
 int runWindow(const Options& options, std::ostream& out, std::ostream& err);
+// Plays back --replay FILE (in a window unless --headless); with --replay-check the exit code is 1
+// when a scene digest differs, and the first frame that differs is named.
+int runReplay(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace kd::app

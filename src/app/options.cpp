@@ -49,6 +49,11 @@ constexpr OptionInfo kOptions[] = {
     {"--platform", "VIVO|MI|OPPO", "the store build the host reports (default: VIVO)"},
     {"--host", "reward|fail|none|manual", "how the simulated host answers rewarded videos (default: reward)"},
     {"--enable-ad", "yes|no", "the host's EnableAD value (default: yes)"},
+    {"--bot", nullptr, "play the whole game from the first scene, every patient (runs headless)"},
+    {"--record", "FILE", "write every input event, the run's settings and scene digests to FILE"},
+    {"--replay", "FILE", "play a recorded session back frame for frame (in a window unless --headless)"},
+    {"--replay-check", nullptr, "with --replay: compare the scene digests and name the first frame that differs"},
+    {"--digest-every", "N", "with --record: a scene digest every N frames (default: 1)"},
 };
 
 const OptionInfo* findOption(const std::string& name) {
@@ -123,6 +128,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
     if (name == "--help") o.help = true;
     else if (name == "--headless") o.headless = true;
     else if (name == "--log") o.log = true;
+    else if (name == "--bot") o.bot = true;
+    else if (name == "--replay-check") o.replayCheck = true;
+    else if (name == "--record" || name == "--replay") {
+      if (value.empty()) return bad("a file");
+      (name == "--record" ? o.record : o.replay) = value;
+    } else if (name == "--digest-every") {
+      auto n = wholeNumber<int>(value);
+      if (!n || *n < 1) return bad("a whole number of frames, 1 or more");
+      o.digestEvery = *n;
+    }
     else if (name == "--scene") {
       if (value.empty()) return bad("a scene name or file");
       o.scene = value;
@@ -170,6 +185,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
       o.enableAd = value == "yes";
     }
   }
+  if (!o.replay.empty() && (!o.record.empty() || !o.script.empty() || o.bot))
+    return fail("--replay plays a recorded session on its own: no --record, --script or --bot with it");
+  if (!o.record.empty() && !o.script.empty())
+    return fail("--record records the bot, a window run or a plain headless run, not a script");
+  if (o.replayCheck && o.replay.empty()) return fail("--replay-check needs --replay FILE");
   if (!dataDirGiven) o.dataDir = defaultDataDir(env);
   return result;
 }

@@ -34,9 +34,14 @@ struct Options {
   std::string platform = "VIVO";
   SimulatedHostMode host = kd::SimulatedHostMode::Reward;
   bool enableAd = true;
+  bool bot = false;                   // play the whole game from the first scene (runs headless)
+  std::filesystem::path record;       // write the session's input and scene digests to this file
+  std::filesystem::path replay;       // play a recorded session back
+  bool replayCheck = false;           // compare the replayed scene digests with the recorded ones
+  int digestEvery = 1;                // frames between two scene digests of a recording
 
-  // A script always runs headless.
-  bool runsHeadless() const { return headless || !script.empty(); }
+  // A script and the bot always run headless.
+  bool runsHeadless() const { return headless || !script.empty() || bot; }
   // The screen size in effect: --screen, else 720 x 1280 headless or 450 x 800 in a window.
   ScreenSize screenSize() const;
 };

@@ -96,6 +96,11 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--host", "always"}, "expected reward, fail, none or manual"},
       {{"--enable-ad", "true"}, "expected yes or no"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--digest-every", "0"}, "bad value \"0\" for --digest-every"},
+      {{"--replay", "a.session", "--bot"}, "--replay plays a recorded session on its own"},
+      {{"--replay", "a.session", "--record", "b.session"}, "--replay plays a recorded session on its own"},
+      {{"--record", "a.session", "--script", "a.script"}, "--record records the bot"},
+      {{"--replay-check"}, "--replay-check needs --replay FILE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());
@@ -105,11 +110,23 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
+TEST(Options, BotRecordAndReplay) {
+  auto bot = parse({"--bot", "--record", "s.session", "--digest-every", "30"});
+  ASSERT_TRUE(bot.ok()) << bot.error;
+  EXPECT_TRUE(bot.options.runsHeadless()) << "the bot always runs headless";
+  EXPECT_EQ(bot.options.record, "s.session");
+  EXPECT_EQ(bot.options.digestEvery, 30);
+  auto replay = parse({"--replay", "s.session", "--replay-check", "--seed", "2"});
+  ASSERT_TRUE(replay.ok()) << replay.error;
+  EXPECT_FALSE(replay.options.runsHeadless()) << "a replay shows its window unless --headless";
+  EXPECT_TRUE(replay.options.replayCheck);
+}
+
 TEST(Options, HelpListsEveryOption) {
   const std::string text = usage();
   for (const char* name : {"--help", "--headless", "--scene", "--frames", "--data-dir", "--seed", "--now", "--culture",
                            "--log", "--screen", "--screenshot", "--screenshot-dir", "--script", "--platform", "--host",
-                           "--enable-ad"}) {
+                           "--enable-ad", "--bot", "--record", "--replay", "--replay-check", "--digest-every"}) {
     EXPECT_NE(text.find(std::string("  ") + name + " "), std::string::npos) << name;
     EXPECT_TRUE(parse({name, "x"}).error.find("unknown option") == std::string::npos) << name;
   }

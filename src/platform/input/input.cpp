@@ -8,12 +8,22 @@ Input::Input(Engine& engine) : engine_(engine) {
   engine_.addStage(FrameStage::Input, [this] { beginFrame(); });
 }
 
-void Input::feedPointerMove(Vec2 screen) { queue_.push_back({Event::Move, screen}); }
-void Input::feedPointerDown(Vec2 screen) { queue_.push_back({Event::Down, screen}); }
-void Input::feedPointerUp(Vec2 screen) { queue_.push_back({Event::Up, screen}); }
-void Input::feedBackKey() { queue_.push_back({Event::Back, {}}); }
-void Input::feedPause(bool paused) { queue_.push_back({paused ? Event::Pause : Event::Resume, {}}); }
-void Input::feedQuit() { queue_.push_back({Event::Quit, {}}); }
+void Input::push(InputEventKind kind, Vec2 position) {
+  if (listener_) listener_(kind, position);
+  queue_.push_back({kind, position});
+}
+
+void Input::feed(InputEventKind kind, Vec2 position) {
+  bool pointer = kind == InputEventKind::Move || kind == InputEventKind::Down || kind == InputEventKind::Up;
+  push(kind, pointer ? position : Vec2{});
+}
+
+void Input::feedPointerMove(Vec2 screen) { push(InputEventKind::Move, screen); }
+void Input::feedPointerDown(Vec2 screen) { push(InputEventKind::Down, screen); }
+void Input::feedPointerUp(Vec2 screen) { push(InputEventKind::Up, screen); }
+void Input::feedBackKey() { push(InputEventKind::Back, {}); }
+void Input::feedPause(bool paused) { push(paused ? InputEventKind::Pause : InputEventKind::Resume, {}); }
+void Input::feedQuit() { push(InputEventKind::Quit, {}); }
 
 float Input::axis(std::string_view name) const {
   if (name == "Mouse X") return delta_.x * axisScale_ / 10.0f;
@@ -38,8 +48,8 @@ void Input::beginFrame() {
   for (size_t i = 0; i < events.size(); ++i) {
     const Event& e = events[i];
     switch (e.kind) {
-      case Event::Move: position_ = e.position; break;
-      case Event::Down:
+      case InputEventKind::Move: position_ = e.position; break;
+      case InputEventKind::Down:
         if (held_ || wentDown_) break;  // one pointer only: a second finger is ignored
         position_ = e.position;
         pressPosition_ = e.position;
@@ -47,7 +57,7 @@ void Input::beginFrame() {
         wentDown_ = true;
         lastPosition_ = e.position;
         break;
-      case Event::Up:
+      case InputEventKind::Up:
         if (!held_) break;
         if (wentDown_) {
           upPending_ = true;
@@ -61,10 +71,10 @@ void Input::beginFrame() {
         held_ = false;
         wentUp_ = true;
         break;
-      case Event::Back: back_ = true; break;
-      case Event::Pause: engine_.notifyPause(true); break;
-      case Event::Resume: engine_.notifyPause(false); break;
-      case Event::Quit: engine_.notifyQuit(); break;
+      case InputEventKind::Back: back_ = true; break;
+      case InputEventKind::Pause: engine_.notifyPause(true); break;
+      case InputEventKind::Resume: engine_.notifyPause(false); break;
+      case InputEventKind::Quit: engine_.notifyQuit(); break;
     }
   }
   delta_ = position_ - lastPosition_;

@@ -6,6 +6,7 @@
 // Positions are screen pixels with the origin at the bottom left. The axes "Mouse X" and
 // "Mouse Y" are the pointer's movement this frame in reference pixels divided by 10 (so a
 // swipe across the 720-pixel-wide screen adds up to 72), positive to the right and up.
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +16,19 @@ namespace kd {
 
 class Engine;
 
+// What can be fed, in the order it was fed.
+enum class InputEventKind { Move, Down, Up, Back, Pause, Resume, Quit };
+
 class Input {
  public:
   explicit Input(Engine& engine);
+
+  // Sees every event as it is fed, before the frame that uses it (a session recorder).
+  using FeedListener = std::function<void(InputEventKind kind, Vec2 position)>;
+  void setFeedListener(FeedListener listener) { listener_ = std::move(listener); }
+  // Feeds an event of any kind (a recorded session played back); the position counts for the
+  // pointer events only.
+  void feed(InputEventKind kind, Vec2 position);
 
   // --- feeding (platform layer, tests, scripts) ---
   void feedPointerMove(Vec2 screen);
@@ -44,11 +55,13 @@ class Input {
 
  private:
   struct Event {
-    enum Kind { Move, Down, Up, Back, Pause, Resume, Quit } kind;
+    InputEventKind kind;
     Vec2 position;
   };
+  void push(InputEventKind kind, Vec2 position);
   void beginFrame();
   Engine& engine_;
+  FeedListener listener_;
   std::vector<Event> queue_;
   Vec2 position_;
   Vec2 lastPosition_;

@@ -1,0 +1,112 @@
+#include "app/bot/choice_player.h"
+
+#include <map>
+#include <vector>
+
+#include "game/ads/ad_empty.h"
+#include "game/ads/popup_item.h"
+#include "game/menus/menu_manager.h"
+#include "game/state/global_variables.h"
+#include "game/tools/hold_item_over_item.h"
+
+namespace kd::app {
+namespace {
+
+std::map<std::string, PanelRoutine, std::less<>>& panelRoutines() {
+  static std::map<std::string, PanelRoutine, std::less<>> routines;
+  return routines;
+}
+
+bool timeRuns(BotHands& hands) { return hands.engine().time().timeScale > 0; }
+
+// The ad bridge's confirmation dialog, when it is on screen.
+GameObject* rewardDialogYes() {
+  AdEmpty* bridge = AdEmpty::Instance.get();
+  GameObject* dialog = bridge ? bridge->gameObject().findInSubtree("RewardDialog") : nullptr;
+  if (!dialog || !dialog->activeInHierarchy()) return nullptr;
+  GameObject* yes = dialog->findInSubtree("Button_Yes");
+  return yes && yes->activeInHierarchy() ? yes : nullptr;
+}
+
+}  // namespace
+
+Handle<GameObject> openChoicePopup() {
+  MenuManager* menus = MenuManager::Find();
+  if (!menus || !menus->popupOpened || !menus->currentPopUpMenu) return {};
+  GameObject& popup = menus->currentPopUpMenu->gameObject();
+  if (!popup.activeInHierarchy() || popup.findAllInChildren<PopupItem>().empty()) return {};
+  return Handle<GameObject>(&popup);
+}
+
+OpenedPlay playChoicePopup(BotHands& hands, const Handle<GameObject>& popup, BotNotes& notes) {
+  MenuManager* menus = MenuManager::Find();
+  Handle<MenuManager> menu(menus);
+  // Entries answer once the popup has opened all the way.
+  hands.waitUntil([&] { return !menu || menu->popupFullyOpened; }, 3);
+  if (!popup) return {false, "the choice popup closed by itself"};
+  std::vector<PopupItem*> entries = popup->findAllInChildren<PopupItem>();
+  PopupItem* chosen = nullptr;
+  for (PopupItem* entry : entries)
+    if (entry->locked && !GlobalVariables::IsItemUnlocked(entry->lockIndex) && entry->gameObject().activeInHierarchy()) {
+      chosen = entry;
+      break;
+    }
+  const bool viaVideo = chosen != nullptr;
+  if (!chosen)
+    for (PopupItem* entry : entries)
+      if (!entry->locked && entry->gameObject().activeInHierarchy()) {
+        chosen = entry;
+        break;
+      }
+  if (!chosen) return {false, "the choice popup " + popup->name() + " has no entry to choose"};
+  const int lockIndex = chosen->lockIndex;
+  const std::string entryName = chosen->gameObject().name();
+  hands.tap(chosen->gameObject());
+  if (viaVideo) {
+    GameObject* yes = nullptr;
+    if (!hands.waitUntil([&] { return (yes = rewardDialogYes()) != nullptr; }, 3))
+      return {false, "the locked entry " + entryName + " did not offer its video"};
+    hands.tap(*yes);
+    // The host plays the video and answers "reward"; the clock stands still meanwhile.
+    if (!hands.waitUntil([&] { return timeRuns(hands) && GlobalVariables::IsItemUnlocked(lockIndex); }, 5))
+      return {false, "the video for " + entryName + " did not unlock it"};
+    notes.unlockedByVideo.insert(lockIndex);
+  }
+  if (!hands.waitUntil([&] { return !menu || !menu->popupOpened; }, 5))
+    return {false, "the choice popup " + (popup ? popup->name() : std::string("?")) + " stayed open after choosing " + entryName};
+  return {true, {}};
+}
+
+bool registerPanelRoutine(std::string_view componentType, PanelRoutine routine) {
+  panelRoutines()[std::string(componentType)] = std::move(routine);
+  return true;
+}
+
+Handle<GameObject> openPanel(const GameObject* tool) {
+  if (tool)
+    if (auto* hold = tool->get<HoldItemOverItem>(); hold && hold->itemPanel && hold->itemPanel->activeInHierarchy())
+      return hold->itemPanel;
+  if (MenuManager* menus = MenuManager::Find())
+    for (auto& panel : menus->miniGamePanels)
+      if (panel && panel->activeInHierarchy()) return panel;
+  return {};
+}
+
+OpenedPlay playPanel(BotHands& hands, const Handle<GameObject>& panel) {
+  if (!panel) return {false, "the panel closed by itself"};
+  // The game component of the panel names the routine.
+  std::vector<GameObject*> walk{panel.get()};
+  std::string seen;
+  while (!walk.empty()) {
+    GameObject* o = walk.back();
+    walk.pop_back();
+    for (auto& c : o->components()) {
+      auto it = panelRoutines().find(c->typeName());
+      if (it != panelRoutines().end()) return it->second(hands, *panel);
+    }
+    for (auto& child : o->children()) walk.push_back(child.get());
+  }
+  return {false, "no play routine for the mini-game panel " + panel->path()};
+}
+
+}  // namespace kd::app

@@ -1,0 +1,49 @@
+// The bot's play of a tool that opens an item-choice popup, in the popup fixture of the
+// end-to-end scripts: it takes a locked design through the video, as the game bot does.
+#include <gtest/gtest.h>
+
+#include "app/bot/tool_player.h"
+#include "game/ads/popup_item.h"
+#include "game/state/global_variables.h"
+#include "game/tools/hold_item_over_item.h"
+#include "platform/host/host_service.h"
+#include "platform/host/simulated_host.h"
+#include "support/test_world.h"
+
+namespace kd::app {
+namespace {
+
+struct Case {
+  SimulatedHostMode host;
+  bool toolFinishes;
+};
+
+TEST(BotChoicePopup, ALockedDesignIsPaidForWithAVideoOnlyWhenTheHostRewards) {
+  for (const Case& c : {Case{SimulatedHostMode::Reward, true}, Case{SimulatedHostMode::Fail, false}}) {
+    SCOPED_TRACE(simulatedHostModeName(c.host));
+    test::TestWorld w;
+    SimulatedHost::Config config;
+    config.mode = c.host;
+    w->service<HostService>().setBridge(std::make_unique<SimulatedHost>(w.engine(), config));
+    ASSERT_TRUE(w.loadScene("e2e/fixtures/choice_popup.json"));
+    w.frames(2);
+    GameObject* tool = w->find("Canvas/Tools/Item1");
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(toolKindOf(*tool), ToolKind::Popup);
+
+    BotHands hands(w.engine());
+    BotNotes notes;
+    ToolPlay played = playTool(hands, *tool, notes);
+    EXPECT_EQ(played.ok, c.toolFinishes) << played.why;
+    EXPECT_EQ(tool->get<HoldItemOverItem>()->reportedToLevel(), c.toolFinishes) << "the tool is finished by the choice";
+    auto* entry = w->find("Canvas/Popups/PlastersPopup/Entry2")->get<PopupItem>();
+    EXPECT_EQ(GlobalVariables::IsItemUnlocked(entry->lockIndex), c.toolFinishes);
+    EXPECT_EQ(notes.unlockedByVideo.count(entry->lockIndex), c.toolFinishes ? 1u : 0u);
+    if (!c.toolFinishes) {
+      EXPECT_NE(played.why.find("did not unlock it"), std::string::npos) << played.why;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kd::app

@@ -1,0 +1,113 @@
+#include "app/replay/session_recording.h"
+
+#include <gtest/gtest.h>
+
+#include "app/replay/scene_digest.h"
+#include "support/test_world.h"
+
+namespace kd::app {
+namespace {
+
+SessionRecording sample() {
+  SessionRecording r;
+  r.seed = 42;
+  r.now = "2026-03-01T08:30:15";
+  r.culture = "de-DE";
+  r.platform = "OPPO";
+  r.host = "fail";
+  r.enableAd = false;
+  r.scene = "Level";
+  r.width = 450;
+  r.height = 800;
+  r.freshData = false;
+  r.digestEvery = 2;
+  r.frames = 6;
+  r.events = {{1, InputEventKind::Down, {10.5f, 20.25f}}, {2, InputEventKind::Move, {0.1f, 799.9f}},
+              {2, InputEventKind::Up, {0.1f, 799.9f}}, {4, InputEventKind::Back, {}}, {6, InputEventKind::Quit, {}}};
+  r.frameLengths = {{3, 0.1}, {5, 1.0 / 30.0}};
+  r.digests = {{2, 0x0123456789abcdefull}, {4, 0xfedcba9876543210ull}, {6, 1}};
+  return r;
+}
+
+TEST(SessionRecording, WrittenAndReadBackUnchanged) {
+  const SessionRecording r = sample();
+  ReadRecording back = readRecording(writeRecording(r));
+  ASSERT_TRUE(back.ok()) << back.error;
+  const SessionRecording& b = back.recording;
+  EXPECT_EQ(b.seed, 42u);
+  EXPECT_EQ(b.now, r.now);
+  EXPECT_EQ(b.culture, "de-DE");
+  EXPECT_EQ(b.platform, "OPPO");
+  EXPECT_EQ(b.host, "fail");
+  EXPECT_FALSE(b.enableAd);
+  EXPECT_EQ(b.scene, "Level");
+  EXPECT_EQ(b.width, 450);
+  EXPECT_EQ(b.height, 800);
+  EXPECT_FALSE(b.freshData);
+  EXPECT_EQ(b.digestEvery, 2);
+  EXPECT_EQ(b.frames, 6u);
+  ASSERT_EQ(b.events.size(), r.events.size());
+  for (size_t i = 0; i < r.events.size(); ++i) {
+    EXPECT_EQ(b.events[i].frame, r.events[i].frame);
+    EXPECT_EQ(b.events[i].kind, r.events[i].kind);
+    // Positions come back bit for bit, or a replay would steer the finger elsewhere.
+    EXPECT_EQ(b.events[i].position.x, r.events[i].position.x);
+    EXPECT_EQ(b.events[i].position.y, r.events[i].position.y);
+  }
+  ASSERT_EQ(b.frameLengths.size(), 2u);
+  EXPECT_EQ(b.frameLengths[1].seconds, 1.0 / 30.0);
+  ASSERT_EQ(b.digests.size(), 3u);
+  EXPECT_EQ(b.digests[0].digest, 0x0123456789abcdefull);
+  EXPECT_EQ(b.digests[2].digest, 1u);
+}
+
+TEST(SessionRecording, BadFilesNameTheLine) {
+  const std::string head = "kiddoc-session 1\nseed 1\nnow 2026-01-05T10:00\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", "empty file"},
+      {"hello\n", "line 1: not a kiddoc session recording"},
+      {head + "seed -1\nframes 1\n", "line 4: bad seed"},
+      {head + "now 2026-02-30T10:00\nframes 1\n", "line 4: bad clock start"},
+      {head + "frames 3\ne 1 down 10\n", "line 5: a pointer event needs X and Y"},
+      {head + "frames 3\ne 1 jump\n", "line 5: bad event"},
+      {head + "frames 3\ne 2 down 1 1\ne 1 up 1 1\n", "line 6: events out of frame order"},
+      {head + "frames 3\ne 1 back 1 1\n", "line 5: a back event takes no position"},
+      {head + "frames 3\nd 1 abc\n", "line 5: bad digest"},
+      {head + "frames 3\nt 1 5\n", "line 5: bad frame length"},
+      {head + "frames 3\ne 4 down 1 1\n", "an event after the last frame"},
+      {head + "screen 0x10\nframes 1\n", "line 4: bad screen size"},
+      {head + "colour red\nframes 1\n", "line 4: unknown or malformed line"},
+      {head, "no frame count"},
+      {"kiddoc-session 1\nframes 2\n", "no clock start"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ReadRecording r = readRecording(c.text);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+  }
+}
+
+TEST(SceneDigest, FollowsTheSceneStateNotItsHistory) {
+  test::TestWorld w;
+  GameObject* a = w.engine().createObject("A");
+  GameObject* b = w.engine().createObject("B", a);
+  const uint64_t start = sceneDigest(w.engine());
+  EXPECT_EQ(sceneDigest(w.engine()), start) << "reading the digest changes nothing";
+  b->setLocalPosition({1, 0, 0});
+  const uint64_t moved = sceneDigest(w.engine());
+  EXPECT_NE(moved, start);
+  b->setActive(false);
+  EXPECT_NE(sceneDigest(w.engine()), moved);
+  b->setActive(true);
+  EXPECT_EQ(sceneDigest(w.engine()), moved) << "the same state gives the same digest";
+  b->setName("C");
+  EXPECT_NE(sceneDigest(w.engine()), moved);
+}
+
+}  // namespace
+}  // namespace kd::app
