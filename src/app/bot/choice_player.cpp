@@ -106,7 +106,7 @@ OpenedPlay playPanel(BotHands& hands, const Handle<GameObject>& panel) {
     }
     for (auto& child : o->children()) walk.push_back(child.get());
   }
-  return {false, "no play routine for the mini-game panel " + panel->path()};
+  return {false, "no play routine for the mini-game panel " + panel->path(), true};
 }
 
 }  // namespace kd::app

@@ -176,6 +176,12 @@ BotResult GameBot::run() {
       continue;
     }
     LevelPlay play = playLevel(hands_, level, notes_);
+    if (!play.ok && play.noRoutine) {
+      // The game is fine; the bot cannot play this mini-game yet, so the patient can't be finished.
+      report(patient, Outcome::Skipped, play.why);
+      blocker = "locked behind patient " + std::to_string(patient) + ", whose mini-game the bot cannot play yet";
+      continue;
+    }
     if (!play.ok) {
       report(patient, Outcome::Failed, play.why);
       blocker = "locked, patient " + std::to_string(patient) + " failed";

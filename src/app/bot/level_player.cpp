@@ -92,6 +92,7 @@ LevelPlay playLevel(BotHands& hands, const LevelDefinition& definition, BotNotes
       ToolPlay played = playTool(hands, *tool, notes);
       if (!played.ok) {
         play.why = where + ", " + name + " (" + kind + "): " + played.why;
+        play.noRoutine = played.noRoutine;
         return play;
       }
       ++play.tools;

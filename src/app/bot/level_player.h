@@ -13,6 +13,7 @@ namespace kd::app {
 struct LevelPlay {
   bool ok = false;
   std::string why;  // where and why it stopped, when not ok
+  bool noRoutine = false;  // stopped at a mini-game the bot cannot play yet
   int phases = 0;   // phases finished
   int tools = 0;    // tools played
 };

@@ -58,7 +58,7 @@ ToolPlay playOpened(BotHands& hands, const Handle<GameObject>& tool, BotNotes& n
   OpenedPlay played;
   if (Handle<GameObject> popup = openChoicePopup()) played = playChoicePopup(hands, popup, notes);
   else played = playPanel(hands, openPanel(tool.get()));
-  return {played.ok, played.why};
+  return {played.ok, played.why, played.noRoutine};
 }
 
 bool bringOnto(BotHands& hands, const Handle<GameObject>& tool, const Handle<GameObject>& target, size_t index, double seconds) {
@@ -220,7 +220,7 @@ ToolPlay playClick(BotHands& hands, GameObject& toolObject, BotNotes& notes) {
   if (!hands.waitUntil([&] { return static_cast<bool>(panel = openPanel(tool.get())); }, 3))
     return {false, "tapping it opened no mini-game"};
   OpenedPlay played = playPanel(hands, panel);
-  if (!played.ok) return {false, played.why};
+  if (!played.ok) return {false, played.why, played.noRoutine};
   if (!tool) return {false, "the tool was destroyed by its mini-game"};
   hands.waitUntil([&] { return !panel || !panel->activeInHierarchy(); }, 3);
   return playOverTargets(hands, *tool, ToolKind::Hold, notes);

@@ -24,6 +24,7 @@ bool toolReady(const GameObject& tool);
 struct ToolPlay {
   bool ok = false;
   std::string why;  // what went wrong, when not ok
+  bool noRoutine = false;  // stopped at a mini-game the bot cannot play yet
 };
 
 // Plays the tool until its targets are done and it is back in its row; popups and mini-game
