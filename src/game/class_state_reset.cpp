@@ -10,6 +10,9 @@
 #include "game/level/level_manager.h"
 #include "game/menus/daily_rewards.h"
 #include "game/menus/rate.h"
+#include "game/minigames/bone_puzzle_manager.h"
+#include "game/minigames/magic_potion_manager.h"
+#include "game/minigames/mouth_bacteria_item_game_manager.h"
 #include "game/state/global_variables.h"
 #include "platform/core/class_state_resets.h"
 
@@ -26,6 +29,9 @@ const bool registered = kd::ClassStateResets::add([] {
   Rate::ResetForTests();
   AdEmpty::ResetClassState();
   LoadImage::ResetClassState();
+  BonePuzzleManager::ResetForTests();
+  MagicPotionManager::ResetForTests();
+  MouthBacteriaItemGameManager::ResetForTests();
 });
 
 }  // namespace

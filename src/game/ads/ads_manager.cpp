@@ -2,6 +2,7 @@
 
 #include "game/ads/ad_empty.h"
 #include "game/ads/popup_item.h"
+#include "game/minigames/magic_potion_manager.h"
 #include "game/state/global_variables.h"
 #include "platform/log/log.h"
 
@@ -49,8 +50,11 @@ void AdsManager::IsVideoRewardAvailable() {
 void AdsManager::ShowVideoReward(int) {
   kd::Log::info("ShowVideoReward");
   if (GlobalVariables::watchingVideoForPotion) {
-    // The potion game's automatic maker pays nothing yet.
     GlobalVariables::watchingVideoForPotion = false;
+    if (MagicPotionManager* potions = MagicPotionManager::magicPotionManager.get())
+      potions->VideoWatchedRewardPlayer();
+    else
+      kd::Log::error(describe() + ": a potion video was paid but no potion game is live");
   } else {
     PopupItem* entry = itemForUnlocking ? itemForUnlocking->get<PopupItem>() : nullptr;
     if (!entry) {

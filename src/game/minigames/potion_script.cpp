@@ -1,3 +1,152 @@
 #include "game/minigames/potion_script.h"
 
+#include "game/audio/sound_manager.h"
+#include "game/minigames/magic_potion_manager.h"
+#include "game/tools/item_drag_script.h"
+#include "platform/animation/animator.h"
+#include "platform/physics2d/box_collider_2d.h"
+#include "platform/ui/ui_pointer_router.h"
+
 KD_REGISTER_COMPONENT(PotionScript, "PotionScript");
+
+// A press on a bottle's picture reaches the bottle.
+static const bool kPotionTakesPointer = kd::UiPointerRouter::registerHandlerType<PotionScript>();
+
+namespace {
+// The glide to the pouring spot covers this fraction of the way per second, and ends this close.
+constexpr float kGlideRate = 7;
+constexpr float kArrivedDistance = 0.05f;
+
+void play(kd::GameObject& object, const char* state) {
+  if (auto* animator = object.get<kd::Animator>()) animator->play(state);
+}
+}  // namespace
+
+void PotionScript::declareFields(kd::FieldList<PotionScript>& f) {
+  using P = PotionScript;
+  f.setting("potionIndex", &P::potionIndex)
+      .setting("potion", &P::potion)
+      .state("potionUsed", &P::potionUsed)
+      .state("startPosition", &P::startPosition)
+      .state("holdingThisPotion", &P::holdingThisPotion)
+      .state("startSpeed", &P::startSpeed)
+      .state("pouring", &P::pouring);
+}
+
+void PotionScript::onStart() {
+  // Its place on the shelf, in the shelf's own space: the panel slides in while it starts.
+  startPosition = gameObject().localPosition();
+  if (auto* drag = get<ItemDragScript>()) startSpeed = drag->draggingSpeed;
+  pouring = false;
+  started_ = true;
+}
+
+void PotionScript::onEnabled() {
+  MagicPotionManager* game = MagicPotionManager::magicPotionManager.get();
+  if (!started_ || !game || !game->firstTimeStarted) return;
+  if (potion) {
+    // A bottle let go mid-way when the panel closed rests on its shelf spot again.
+    gameObject().setLocalPosition(startPosition);
+    if (auto* drag = get<ItemDragScript>()) {
+      drag->isHoldingItem = false;
+      drag->returningToStartPosition = false;
+    }
+  } else if (potionUsed) {
+    if (auto* animator = get<kd::Animator>()) animator->play("MissionPotionUsed", 0, 1);
+  }
+}
+
+void PotionScript::setTrigger(bool on) {
+  if (auto* box = get<kd::BoxCollider2D>()) box->setEnabled(on);
+}
+
+void PotionScript::onPointerDown(const kd::PointerEvent&) {
+  MagicPotionManager* game = MagicPotionManager::magicPotionManager.get();
+  // Without a live game nothing can be under way: the press is the drag component's alone.
+  if (!game) return;
+  auto* drag = get<ItemDragScript>();
+  if (potion && !game->pouringSequenceStarted && !game->makingPotionAutomatically && !pouring) {
+    if (drag) {
+      drag->draggingSpeed = game->potionsDraggingSpeed;
+      drag->returningToStartPosition = false;
+    }
+    holdingThisPotion = true;
+    setTrigger(true);
+    return;
+  }
+  if (drag) drag->draggingSpeed = 0;
+  holdingThisPotion = false;
+  if (!pouring) setTrigger(false);
+}
+
+void PotionScript::onPointerUp(const kd::PointerEvent&) {
+  if (!potion || pouring) return;
+  letGo();
+}
+
+void PotionScript::letGo() {
+  holdingThisPotion = false;
+  setTrigger(false);
+  if (auto* drag = get<ItemDragScript>()) {
+    drag->isHoldingItem = false;
+    drag->returningToStartPosition = true;
+    drag->draggingSpeed = startSpeed;
+  }
+}
+
+void PotionScript::onTriggerEnter(kd::Collider2D& other) {
+  if (!potion || other.gameObject().name() != "BlenderImage") return;
+  MagicPotionManager* game = MagicPotionManager::magicPotionManager.get();
+  // Only a potion the child holds starts a pour, and only while no pour sequence has started: a
+  // bottle the maker is carrying over the blender is already pouring and must not pour twice.
+  if (!game || pouring || game->pouringSequenceStarted || game->makingPotionAutomatically || !holdingThisPotion) return;
+  pouring = true;
+  if (auto* drag = get<ItemDragScript>()) drag->draggingSpeed = 0;
+  setTrigger(false);
+  startSequence("Pour", PourSequence());
+}
+
+void PotionScript::GoToPouringPositionAndPour() {
+  pouring = true;
+  startSequence("Pour", PourSequence());
+}
+
+kd::Sequence PotionScript::PourSequence() {
+  MagicPotionManager* game = MagicPotionManager::magicPotionManager.get();
+  if (!game) co_return;
+  game->SetCloseButtonInteractable(false);
+  game->pouringSequenceStarted = true;
+  if (auto* drag = get<ItemDragScript>()) {
+    drag->draggingSpeed = 0;
+    drag->isHoldingItem = false;
+  }
+  kd::GameObject* spot = game->potionPouringPosition.get();
+  if (spot) {
+    for (;;) {
+      const kd::Vec3 at = gameObject().position();
+      const kd::Vec3 goal = spot->position();
+      const kd::Vec2 offset{goal.x - at.x, goal.y - at.y};
+      if (offset.length() < kArrivedDistance) {
+        gameObject().setPosition({goal.x, goal.y, at.z});
+        break;
+      }
+      const float t = std::min(1.0f, kGlideRate * engine().time().deltaTime);
+      gameObject().setPosition({at.x + offset.x * t, at.y + offset.y * t, at.z});
+      co_await kd::wait::seconds(0.01);
+    }
+  }
+  play(gameObject(), "PotionPour");
+  co_await kd::wait::seconds(0.34);
+  SoundManager::PlaySound("FruitInBlenderSound");
+  game = MagicPotionManager::magicPotionManager.get();
+  if (game) game->PourColor(potionIndex);
+  co_await kd::wait::seconds(0.52);
+  co_await kd::wait::seconds(0.32);
+  game = MagicPotionManager::magicPotionManager.get();
+  if (game) game->CheckIfPotionIsMission(potionIndex);
+  pouring = false;
+  letGo();
+  if (auto* drag = get<ItemDragScript>()) drag->returnToStartPosition = true;
+  co_await kd::wait::seconds(0.33);
+  play(gameObject(), "PotionAppear");
+}

@@ -1,6 +1,36 @@
 #pragma once
-// A piece of the magic potion game. The drag component only asks whether one is present (such a
-// piece can always be grabbed); the potion game fills this class in.
+// A potion of the magic potion game: a bottle on the shelf (`potion` true) that the child drags
+// into the blender, or an entry of the mission board (`potion` false) that shows a wanted potion.
+//
+// A shelf potion dropped into the blender ("BlenderImage") glides to the pouring spot, tips and
+// pours, tells the game which potion went in, and goes back to the shelf. Pick-ups and pours are
+// refused while a pour sequence or a restart of the board is under way (the game's flags).
 #include "platform/core/engine.h"
 
-class PotionScript : public kd::Component {};
+class PotionScript : public kd::Component {
+ public:
+  int potionIndex = 0;
+  bool potion = false;
+  bool potionUsed = false;
+  kd::Vec3 startPosition;
+  bool holdingThisPotion = false;
+  float startSpeed = 0;
+  bool pouring = false;
+
+  // The automatic maker pours this potion: glide to the pouring spot, pour, go home.
+  void GoToPouringPositionAndPour();
+
+  static void declareFields(kd::FieldList<PotionScript>& f);
+
+  void onStart() override;
+  void onEnabled() override;
+  void onPointerDown(const kd::PointerEvent& event) override;
+  void onPointerUp(const kd::PointerEvent& event) override;
+  void onTriggerEnter(kd::Collider2D& other) override;
+
+ private:
+  kd::Sequence PourSequence();
+  void setTrigger(bool on);
+  void letGo();
+  bool started_ = false;
+};

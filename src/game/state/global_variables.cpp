@@ -6,6 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/storage/settings_store.h"
+#include "platform/ui/ui_actions.h"
 
 int GlobalVariables::selectedCharacterIndex = 0;
 int GlobalVariables::lastUnlockedCharacterIndex = 0;
@@ -151,3 +152,14 @@ void GlobalVariables::ResetForTests() {
 }
 
 KD_REGISTER_COMPONENT(GlobalVariables, "GlobalVariables");
+
+// A scene's patient picker chooses whose level comes next, as the patient selection does.
+static const bool kSelectCharacterAction = kd::UiActions::add<GlobalVariables>(
+    "SelectCharacter", std::function<void(GlobalVariables&, const std::string&)>([](GlobalVariables& g, const std::string& argument) {
+      const auto index = kd::UiActions::intArgument(argument);
+      if (!index || *index < 0 || *index >= GlobalVariables::kCharacterCount) {
+        kd::Log::error(g.describe() + ": SelectCharacter needs a patient index from 0 to 4, not \"" + argument + "\"");
+        return;
+      }
+      GlobalVariables::selectedCharacterIndex = *index;
+    }));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "ad_bridge_fixture.h"
 #include "platform/scene/scene_manager.h"
@@ -197,6 +198,29 @@ TEST_F(AdBridgeTest, AnAnswerWithNoVideoOutstandingOnlyRestartsTheClock) {
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(asker->paid, 0);
   EXPECT_TRUE(bridge->onReward.isSet()) << "still armed for a real video";
+}
+
+TEST_F(AdBridgeTest, ARewardThatAsksForTheNextVideoKeepsThatOneArmed) {
+  start(Mode::Manual);
+  bridge->ShowRewardPanel("", RewardAction(*asker, [this] {
+                            ++asker->paid;
+                            bridge->ShowRewardPanel("", asker->Reward());  // "another one?"
+                          }));
+  ASSERT_TRUE(host().answer(true));
+  EXPECT_EQ(asker->paid, 1);
+  EXPECT_TRUE(bridge->onReward.isSet()) << "the second video's reward is not wiped";
+  EXPECT_EQ(timeScale(), 1) << "the answer came last";
+  ASSERT_TRUE(host().answer(true));
+  EXPECT_EQ(asker->paid, 2);
+}
+
+TEST_F(AdBridgeTest, ARewardThatFailsStillStartsTheClockAgain) {
+  start(Mode::Manual);
+  bridge->ShowRewardPanel("", RewardAction(*asker, [] { throw std::runtime_error("broken reward"); }));
+  EXPECT_EQ(timeScale(), 0);
+  ASSERT_TRUE(host().answer(true));  // delivered as a host message: its guard logs the error
+  EXPECT_EQ(timeScale(), 1);
+  EXPECT_TRUE(w.logged("broken reward"));
 }
 
 TEST_F(AdBridgeTest, TheRewardDialogAsksFirstAndItsButtons) {

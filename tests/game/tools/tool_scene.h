@@ -166,11 +166,14 @@ inline Json scene(const SceneOptions& o) {
 
 // The world with the scene loaded and started, and the handles the tests look at.
 struct ToolWorld {
-  explicit ToolWorld(const SceneOptions& options = {}, kd::test::TestWorld::Options worldOptions = {}) : w(worldOptions) {
+  explicit ToolWorld(const SceneOptions& options = {}, kd::test::TestWorld::Options worldOptions = {})
+      : ToolWorld(scene(options), options.toolName, worldOptions) {}
+  // A scene built from scene() and then extended by the caller.
+  ToolWorld(const Json& sceneJson, const std::string& toolName, kd::test::TestWorld::Options worldOptions) : w(worldOptions) {
     SoundManager::ResetForTests();
     LevelManager::ResetForTests();
-    w.load(scene(options));
-    tool = w->find("Canvas/Tools/" + options.toolName);
+    w.load(sceneJson);
+    tool = w->find("Canvas/Tools/" + toolName);
     hold = tool->get<HoldItemOverItem>();
     drag = tool->get<ItemDragScript>();
     level = w->find("Level")->get<LevelManager>();
