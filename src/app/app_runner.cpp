@@ -158,7 +158,13 @@ int runWindow(const Options& options, std::ostream& /*out*/, std::ostream& err) 
   }
   if (!start(engine, options, err)) return 1;
 
+  // Frames keep to about 60 a second, so physics, sequences and animation stay on time; between
+  // them the loop sleeps in the event wait, and a still screen is neither drawn nor presented.
+  // An event wakes the loop early, but frames never come closer than kShortestFrame.
+  constexpr double kFrame = 1.0 / 60.0;
+  constexpr double kShortestFrame = 1.0 / 240.0;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  auto secondsSince = [&](Uint64 since) { return static_cast<double>(SDL_GetPerformanceCounter() - since) / ticksPerSecond; };
   Uint64 last = SDL_GetPerformanceCounter();
   int framesLeft = options.frames.value_or(-1);
   while (!engine.quitRequested() && framesLeft != 0) {
@@ -168,9 +174,9 @@ int runWindow(const Options& options, std::ostream& /*out*/, std::ostream& err) 
     last = now;
     engine.frame(std::clamp(elapsed, 0.0, 0.1));
     if (framesLeft > 0) --framesLeft;
-    // Without vertical sync (software renderers) the loop would spin: keep to about 60 frames.
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-    if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
+    if (framesLeft == 0 || engine.quitRequested()) break;
+    renderer.waitForEvent(kFrame - secondsSince(now));
+    if (double early = kShortestFrame - secondsSince(now); early > 0) SDL_Delay(static_cast<Uint32>(early * 1000.0) + 1);
   }
   int code = 0;
   if (!options.screenshot.empty() && !renderer.saveScreenshot(options.screenshot)) {

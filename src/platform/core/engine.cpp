@@ -96,6 +96,7 @@ void Engine::runStage(FrameStage stage) {
 GameObject* Engine::createObject(std::string name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = object.get();
+  hierarchyChanged();
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(object));
@@ -195,10 +196,12 @@ GameObject* Engine::clone(const GameObject& original, GameObject* parent, const 
   GameObject* copy = copyTree(*this, original, nullptr, map, pairs);
   bool wantActive = original.activeSelf();
   copy->active_ = false;
+  hierarchyChanged();
   for (auto& [from, to] : map) {
     to->localPosition_ = from->localPosition_;
     to->rotation_ = from->rotation_;
     to->scale_ = from->scale_;
+    transformChanged();
     for (auto& c : from->components()) {
       if (c->destroyed_ || !c->type_) continue;
       auto made = c->type_->create();
@@ -343,6 +346,7 @@ void Engine::propagateActive(GameObject& object, bool becameActive) {
 }
 
 void Engine::activateTree(GameObject& root) {
+  hierarchyChanged();  // the loader wrote the tree's fields directly
   if (root.activeInHierarchy()) propagateActive(root, true);
 }
 
@@ -421,7 +425,7 @@ void Engine::runFrames(int count, double seconds) {
 }
 
 void Engine::notifyPause(bool paused) {
-  if (paused) settings_->flush();
+  if (paused) settings_->flushIfChanged();
   std::vector<Component*> snapshot;
   for (Component* c : components_)
     if (c && c->isActiveAndEnabled() && c->created_) snapshot.push_back(c);
@@ -430,7 +434,7 @@ void Engine::notifyPause(bool paused) {
 
 void Engine::notifyQuit() {
   if (quitNotified_) {
-    settings_->flush();
+    settings_->flushIfChanged();
     return;
   }
   quitNotified_ = true;
@@ -438,7 +442,7 @@ void Engine::notifyQuit() {
   for (Component* c : components_)
     if (c && c->isActiveAndEnabled() && c->created_) snapshot.push_back(c);
   for (Component* c : snapshot) guardedCall(c, "onApplicationQuit", [&] { c->onApplicationQuit(); });
-  settings_->flush();
+  settings_->flushIfChanged();
   quitRequested_ = true;
 }
 

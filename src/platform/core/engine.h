@@ -117,6 +117,17 @@ class Engine {
   // Lifecycle driving used by the scene loader: created/enabled for a freshly built tree.
   void activateTree(GameObject& root);
 
+  // Cached world transforms and active-in-hierarchy states go stale together with these counts:
+  // any change of a transform (or of the hierarchy, for the active states) counts one up, and
+  // each object works its cache out again at most once after it, from its parent's cache.
+  void transformChanged() { ++transformChanges_; }
+  void hierarchyChanged() {
+    ++hierarchyChanges_;
+    ++transformChanges_;
+  }
+  std::uint64_t transformChanges() const { return transformChanges_; }
+  std::uint64_t hierarchyChanges() const { return hierarchyChanges_; }
+
  private:
   friend class GameObject;
   friend class Component;
@@ -153,6 +164,8 @@ class Engine {
   std::vector<std::shared_ptr<void>> serviceOrder_;  // destroyed in reverse creation order
   bool quitRequested_ = false;
   bool quitNotified_ = false;
+  std::uint64_t transformChanges_ = 1;  // caches start at 0: never valid
+  std::uint64_t hierarchyChanges_ = 1;
   double fixedClockCarry_ = 0;
   Engine* previous_ = nullptr;
 };

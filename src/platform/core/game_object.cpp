@@ -17,15 +17,19 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+  const std::uint64_t now = engine_->hierarchyChanges();
+  if (cache_.activeStamp != now) {
+    cache_.activeInHierarchy = active_ && (!parent_ || parent_->activeInHierarchy());
+    cache_.activeStamp = now;
+  }
+  return cache_.activeInHierarchy;
 }
 
 void GameObject::setActive(bool active) {
   if (active_ == active) return;
   bool wasActive = activeInHierarchy();
   active_ = active;
+  engine_->hierarchyChanged();
   bool isActive = activeInHierarchy();
   if (wasActive != isActive) engine_->propagateActive(*this, isActive);
 }
@@ -86,6 +90,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
     }
   if (!self) return;
   parent_ = parent;
+  engine_->hierarchyChanged();
   if (parent) {
     sceneId_ = parent->sceneId();
     persistent_ = false;
@@ -129,8 +134,35 @@ void GameObject::setAsFirstSibling() { setSiblingIndex(0); }
 // --- transform -------------------------------------------------------------------------------
 
 Vec2 GameObject::rectSize() const {
-  if (parent_ && parent_->hasRect_ && hasRect_) return rect_.size(parent_->rectSize());
-  return rect_.sizeDelta;
+  const std::uint64_t now = engine_->transformChanges();
+  if (cache_.rectStamp != now) {
+    cache_.rectSize = parent_ && parent_->hasRect_ && hasRect_ ? rect_.size(parent_->rectSize()) : rect_.sizeDelta;
+    cache_.rectStamp = now;
+  }
+  return cache_.rectSize;
+}
+
+RectTransform& GameObject::rect() {
+  engine_->transformChanged();
+  return rect_;
+}
+
+void GameObject::setHasRect(bool on) {
+  if (hasRect_ == on) return;
+  hasRect_ = on;
+  engine_->transformChanged();
+}
+
+void GameObject::setLocalRotation(float degrees) {
+  if (rotation_ == degrees) return;
+  rotation_ = degrees;
+  engine_->transformChanged();
+}
+
+void GameObject::setLocalScale(Vec3 scale) {
+  if (scale_ == scale) return;
+  scale_ = scale;
+  engine_->transformChanged();
 }
 
 Vec3 GameObject::localPosition() const {
@@ -145,18 +177,28 @@ Vec3 GameObject::localPosition() const {
 void GameObject::setLocalPosition(Vec3 position) {
   if (hasRect_ && parent_ && parent_->hasRect_) {
     Vec2 ref = rect_.anchorReference(parent_->rectSize(), parent_->rect_.pivot);
-    rect_.anchoredPosition = position.xy() - ref;
+    const Vec2 anchored = position.xy() - ref;
+    if (anchored == rect_.anchoredPosition && position.z == localPosition_.z) return;
+    rect_.anchoredPosition = anchored;
     localPosition_.z = position.z;
+    engine_->transformChanged();
     return;
   }
+  if (position == localPosition_ && (!hasRect_ || rect_.anchoredPosition == position.xy())) return;
   localPosition_ = position;
   if (hasRect_) rect_.anchoredPosition = position.xy();
+  engine_->transformChanged();
 }
 
 Affine2 GameObject::localToWorld() const {
-  Vec3 p = localPosition();
-  Affine2 local = Affine2::trs({p.x, p.y}, rotation_, {scale_.x, scale_.y});
-  return parent_ ? parent_->localToWorld() * local : local;
+  const std::uint64_t now = engine_->transformChanges();
+  if (cache_.transformStamp != now) {
+    Vec3 p = localPosition();
+    Affine2 local = Affine2::trs({p.x, p.y}, rotation_, {scale_.x, scale_.y});
+    cache_.world = parent_ ? parent_->localToWorld() * local : local;
+    cache_.transformStamp = now;
+  }
+  return cache_.world;
 }
 
 float GameObject::worldZ() const {

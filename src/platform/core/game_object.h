@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, active flag, ordered children, transform and (for UI) a rect.
 // Objects are owned by their parent or by the engine's roots; keep Handle<GameObject> across frames.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,10 +60,10 @@ class GameObject {
   Vec3 position() const;
   void setPosition(Vec3 world);
   float localRotation() const { return rotation_; }
-  void setLocalRotation(float degrees) { rotation_ = degrees; }
+  void setLocalRotation(float degrees);
   float rotation() const;
   Vec3 localScale() const { return scale_; }
-  void setLocalScale(Vec3 scale) { scale_ = scale; }
+  void setLocalScale(Vec3 scale);
   Vec3 lossyScale() const;
   Affine2 localToWorld() const;
   Affine2 worldToLocal() const { return localToWorld().inverse(); }
@@ -70,12 +71,14 @@ class GameObject {
 
   // UI rect. An object with a rect inside a parent with a rect places itself by its anchors.
   bool hasRect() const { return hasRect_; }
-  void setHasRect(bool on) { hasRect_ = on; }
-  RectTransform& rect() { return rect_; }
+  void setHasRect(bool on);
+  // The writable rect: taking it counts as a change of the transform (write through it at once,
+  // not after reading a world position).
+  RectTransform& rect();
   const RectTransform& rect() const { return rect_; }
   Vec2 rectSize() const;
   Vec2 anchoredPosition() const { return rect_.anchoredPosition; }
-  void setAnchoredPosition(Vec2 p) { rect_.anchoredPosition = p; }
+  void setAnchoredPosition(Vec2 p) { rect().anchoredPosition = p; }
   // The rect's lower-left corner and size in its own local space.
   Vec2 rectMin() const { return rectSize() * rect_.pivot * -1.0f; }
   // The centre of the rect (or the position for objects without one) in world space.
@@ -110,6 +113,14 @@ class GameObject {
   friend class SceneLoader;
   Component* attach(std::unique_ptr<Component> c, const ComponentType* type, bool runLifecycle);
   Engine* engine_;
+  // World transform, rect size and active-in-hierarchy state, each valid while its stamp equals
+  // the engine's change count of that kind (see Engine::transformChanged).
+  struct Cache {
+    mutable std::uint64_t transformStamp = 0, rectStamp = 0, activeStamp = 0;
+    mutable Affine2 world;
+    mutable Vec2 rectSize;
+    mutable bool activeInHierarchy = false;
+  } cache_;
   std::string name_;
   std::string tag_;
   bool active_ = true;

@@ -145,6 +145,7 @@ void Renderer::adopt(std::unique_ptr<RendererBackend> backend) {
   backend->start(engine_, clearColor_);
   backend_ = std::move(backend);
   background_ = false;
+  redrawRequested_ = true;
   resized();
 }
 
@@ -180,17 +181,27 @@ void Renderer::pumpEvents() {
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         setPaused(true);
-        engine_.settings().flush();
+        engine_.settings().flushIfChanged();
         background_ = true;
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         background_ = false;
+        redrawRequested_ = true;
         setPaused(false);
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
         else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setPaused(false);
         else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) resized();
+        // What the window shows may be gone: draw it again even if the scene stood still.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+          redrawRequested_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        redrawRequested_ = true;
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
@@ -247,6 +258,25 @@ bool Renderer::drawFrame() {
   return true;
 }
 
+bool Renderer::presentIfChanged() {
+  int w = 0, h = 0;
+  if (!backend_ || !backend_->drawer || !backend_->outputSize(w, h)) return false;
+  backend_->drawer->prepare(w, h);
+  if (!redrawRequested_ && !backend_->drawer->changedSincePaint()) return false;
+  backend_->drawer->paint();
+  ++framesDrawn_;
+  backend_->textures->endFrame(static_cast<std::uint64_t>(framesDrawn_));
+  backend_->texts->endFrame(static_cast<std::uint64_t>(framesDrawn_));
+  SDL_RenderPresent(backend_->renderer);
+  redrawRequested_ = false;
+  return true;
+}
+
+bool Renderer::waitForEvent(double seconds) {
+  const int ms = seconds > 0 ? static_cast<int>(seconds * 1000.0) : 0;
+  return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
 bool Renderer::readPixels(PixelImage& image, const std::string& what) {
   int w = 0, h = 0;
   if (!backend_ || !backend_->outputSize(w, h)) return false;
@@ -262,7 +292,7 @@ bool Renderer::readPixels(PixelImage& image, const std::string& what) {
 }
 
 bool Renderer::writeScreenshot(const std::filesystem::path& file) {
-  PixelImage image;
+  PixelImage& image = screenshotPixels_;  // kept between screenshots: no fresh pages each time
   if (!readPixels(image, "save screenshot " + file.string())) return false;
   try {
     std::error_code ec;
@@ -306,7 +336,7 @@ void Renderer::requestScreenshot(const std::filesystem::path& file) { pendingScr
 void Renderer::onRenderStage() {
   if (background_) return;  // the pending screenshot waits for the app to come back
   if (!screenshotPending()) {
-    if (hasWindow() && drawFrame()) SDL_RenderPresent(backend_->renderer);
+    if (hasWindow()) presentIfChanged();
     return;
   }
   const std::filesystem::path file = std::move(pendingScreenshot_);
@@ -318,6 +348,7 @@ void Renderer::onRenderStage() {
   if (drawFrame()) {
     writeScreenshot(file);
     SDL_RenderPresent(backend_->renderer);
+    redrawRequested_ = false;
   }
 }
 

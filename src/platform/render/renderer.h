@@ -2,8 +2,10 @@
 // Drawing the scene with SDL2: the game window (or a headless software frame), platform events
 // turned into input, and screenshots.
 //
-// The 720 x 1280 reference frame is letterboxed into the window (black bars). Every frame the
-// scene is drawn at FrameStage::Render: root canvases (and nested canvases that override
+// The 720 x 1280 reference frame is letterboxed into the window (black bars). At
+// FrameStage::Render a window frame is drawn and presented only when it would look different
+// from the one on the screen (see FrameSignature) or the window asks for it (shown, exposed,
+// resized, back from the background); an idle screen costs next to nothing. Root canvases (and nested canvases that override
 // sorting) are layers ordered by sortingOrder, then hierarchy order; inside a layer objects draw
 // depth first, parents before children. Headless, nothing is drawn unless a screenshot is asked
 // for. Nothing is drawn while the app is in the background.
@@ -56,14 +58,21 @@ class Renderer {
   // The colour of the reference frame where nothing is drawn (the bars are always black).
   void setClearColor(Color color);
 
+  // The next window frame is drawn and presented even when nothing in it changed.
+  void requestRedraw() { redrawRequested_ = true; }
+  // Waits at most `seconds` for a platform event (not taken from the queue); true when one came.
+  bool waitForEvent(double seconds);
+
   // True between "the app goes to the background" and "it is back": nothing is drawn then.
   bool inBackground() const { return background_; }
-  // Frames drawn so far (tests and diagnostics).
+  // Frames drawn so far (window frames presented and screenshots; tests and diagnostics).
   long framesDrawn() const { return framesDrawn_; }
 
  private:
   void onRenderStage();
   bool drawFrame();
+  // Draws and presents the window frame when it changed; true when it did.
+  bool presentIfChanged();
   bool writeScreenshot(const std::filesystem::path& file);
   // The drawn frame's pixels; false (and logged with `what`) when they can't be read.
   bool readPixels(PixelImage& image, const std::string& what);
@@ -75,9 +84,11 @@ class Renderer {
   Engine& engine_;
   std::unique_ptr<RendererBackend> backend_;
   std::filesystem::path pendingScreenshot_;
+  PixelImage screenshotPixels_;
   Color clearColor_{0.19f, 0.30f, 0.47f, 1};
   bool background_ = false;
   bool paused_ = false;
+  bool redrawRequested_ = true;
   long framesDrawn_ = 0;
 };
 

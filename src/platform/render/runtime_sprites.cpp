@@ -5,6 +5,7 @@ namespace kd {
 Sprite RuntimeSprites::put(const std::string& name, std::shared_ptr<const PixelImage> pixels) {
   if (pixels) sprites_[name] = std::move(pixels);
   else sprites_.erase(name);
+  ++version_;
   return Sprite{name};
 }
 

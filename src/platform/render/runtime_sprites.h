@@ -4,6 +4,7 @@
 // a file of the same name in assets/sprites.
 //
 //   image->sprite = engine.service<RuntimeSprites>().put("MainBG", request->image());
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,11 +24,17 @@ class RuntimeSprites {
   Sprite put(const std::string& name, std::shared_ptr<const PixelImage> pixels);
   // The pixels under `name`, or null.
   std::shared_ptr<const PixelImage> find(const std::string& name) const;
-  void remove(const std::string& name) { sprites_.erase(name); }
+  void remove(const std::string& name) {
+    sprites_.erase(name);
+    ++version_;
+  }
   size_t size() const { return sprites_.size(); }
+  // Counts the changes, so a drawn frame can tell that a sprite's pixels may differ.
+  std::uint64_t version() const { return version_; }
 
  private:
   std::map<std::string, std::shared_ptr<const PixelImage>, std::less<>> sprites_;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace kd

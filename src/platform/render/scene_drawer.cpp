@@ -8,6 +8,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/render/image_mesh.h"
+#include "platform/render/runtime_sprites.h"
 #include "platform/render/particle_drawer.h"
 #include "platform/render/text_renderer.h"
 #include "platform/render/texture_cache.h"
@@ -77,7 +78,7 @@ bool SceneDrawer::clipRectOf(const GameObject& object, SDL_Rect& out) const {
   return true;
 }
 
-void SceneDrawer::draw(int width, int height) {
+void SceneDrawer::prepare(int width, int height) {
   height_ = height;
   Camera& camera = engine_.service<Camera>();
   if (camera.screenWidth() != width || camera.screenHeight() != height) camera.setScreenSize(width, height);
@@ -89,14 +90,6 @@ void SceneDrawer::draw(int width, int height) {
   const int vh = static_cast<int>(std::lround(Camera::kReferenceHeight * scale));
   const int vx = static_cast<int>(std::lround(origin.x));
   viewport_ = {vx, height - static_cast<int>(std::lround(origin.y)) - vh, vw, vh};
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Color clear = sdlColor(clearColor);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-  SDL_RenderFillRect(renderer_, &viewport_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   // Root canvases follow the screen (a resize moves nothing else).
   for (auto* canvas : engine_.findAllComponents<Canvas>())
@@ -105,6 +98,25 @@ void SceneDrawer::draw(int width, int height) {
   items_.clear();
   for (const auto& root : engine_.roots()) collect(*root, 0, false, viewport_, false);
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
+
+  ++prepared_;
+  signature_.clear();
+  signature_.add(SDL_Rect{width, height, 0, 0});
+  signature_.add(viewport_);
+  signature_.add(clearColor);
+  signature_.add(static_cast<std::uint64_t>(engine_.service<RuntimeSprites>().version()));
+  for (const Item& item : items_) signature_.addElement(*item.component, item.clipped ? item.clip : viewport_, prepared_);
+}
+
+void SceneDrawer::paint() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Color clear = sdlColor(clearColor);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+  SDL_RenderFillRect(renderer_, &viewport_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   drawn_ = 0;
   for (const Item& item : items_) {
@@ -119,6 +131,8 @@ void SceneDrawer::draw(int width, int height) {
     ++drawn_;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+  paintedSignature_ = signature_;
+  painted_ = true;
 }
 
 void SceneDrawer::collect(GameObject& object, int sortingOrder, bool underCanvas, SDL_Rect clip, bool clipped) {
@@ -147,7 +161,7 @@ void SceneDrawer::collect(GameObject& object, int sortingOrder, bool underCanvas
   for (const auto& child : object.children()) collect(*child, sortingOrder, underCanvas, clip, clipped);
 }
 
-void SceneDrawer::drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color) {
+void SceneDrawer::drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color, bool opaque) {
   if (mesh.empty() || color.a <= 0) return;
   const Affine2 m = object.localToWorld();
   const SDL_Color c = sdlColor(color);
@@ -156,14 +170,14 @@ void SceneDrawer::drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_
     Vec2 p = toTarget(m.apply(v.position));
     vertices_.push_back({{p.x, p.y}, c, {v.uv.x, v.uv.y}});
   }
-  if (mesh.vertices.size() == 4 && drawQuad(texture, c)) return;
+  if (mesh.vertices.size() == 4 && drawQuad(texture, c, opaque)) return;
   SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), mesh.indices.data(),
                      static_cast<int>(mesh.indices.size()));
 }
 
 // A quad that is still a rectangle on screen (turned or mirrored, not skewed) is copied: exact
 // texel placement, and much faster than triangles in the software renderer.
-bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c) {
+bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c, bool opaque) {
   // Corners in order: lower left, lower right, upper right, upper left (of the local rect).
   const SDL_FPoint p0 = vertices_[0].position, p1 = vertices_[1].position, p3 = vertices_[3].position;
   const float e1x = p1.x - p0.x, e1y = p1.y - p0.y, e2x = p3.x - p0.x, e2y = p3.y - p0.y;
@@ -179,7 +193,9 @@ bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c) {
   if (!texture) {
     if (!straight) return false;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &dst);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
   }
   int tw = 0, th = 0;
@@ -192,8 +208,12 @@ bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c) {
   if (src.w <= 0 || src.h <= 0) return true;
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
+  // A straight copy of an opaque picture covers its rect whole: no blending needed.
+  const bool copyOnly = straight && opaque && c.a == 255;
+  if (copyOnly) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   if (straight) SDL_RenderCopyF(renderer_, texture, &src, &dst);
   else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  if (copyOnly) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
   return true;
@@ -214,7 +234,15 @@ void SceneDrawer::drawImage(Image& image) {
   const ImageMesh mesh = image.imageType == ImageType::Filled
                              ? filledMesh(min, max, image.fillMethod, image.fillOrigin, image.fillAmount)
                              : rectMesh(min, max);
-  drawMesh(o, mesh, texture ? texture->texture : nullptr, color);
+  Color drawn = color;
+  const SDL_Color rgb = sdlColor(color);
+  if (texture && textures_.software() && (rgb.r != 255 || rgb.g != 255 || rgb.b != 255)) {
+    if (const Texture* tinted = textures_.tinted(*texture, rgb)) {
+      texture = tinted;
+      drawn = {1, 1, 1, color.a};
+    }
+  }
+  drawMesh(o, mesh, texture ? texture->texture : nullptr, drawn, texture && texture->opaque);
 }
 
 void SceneDrawer::drawRawImage(RawImage& image) {
@@ -226,7 +254,7 @@ void SceneDrawer::drawRawImage(RawImage& image) {
   const Texture* texture = nullptr;
   if (image.texture) texture = textures_.pixels(image.texture);
   else if (!image.textureFile.empty()) texture = textures_.textureFile(image.textureFile.name, (max - min) * pixelsPerLocalUnit(o));
-  drawMesh(o, rectMesh(min, max), texture ? texture->texture : nullptr, color);
+  drawMesh(o, rectMesh(min, max), texture ? texture->texture : nullptr, color, texture && texture->opaque);
 }
 
 void SceneDrawer::drawText(Text& text) {

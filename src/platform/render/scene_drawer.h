@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/frame_signature.h"
 #include "platform/render/particle_drawer.h"
 
 namespace kd {
@@ -30,7 +31,16 @@ class SceneDrawer {
   SceneDrawer(Engine& engine, SDL_Renderer* renderer, TextureCache& textures, TextRenderer& texts);
 
   // Draws one frame over a target of the given size (pixels).
-  void draw(int width, int height);
+  void draw(int width, int height) {
+    prepare(width, height);
+    paint();
+  }
+  // Works out what the frame shows, and its signature, without drawing anything.
+  void prepare(int width, int height);
+  // Draws the prepared frame.
+  void paint();
+  // True when the prepared frame would look different from the last one painted.
+  bool changedSincePaint() const { return !painted_ || !(signature_ == paintedSignature_); }
 
   // The colour of the reference frame where nothing is drawn.
   Color clearColor{0.19f, 0.30f, 0.47f, 1};
@@ -50,8 +60,9 @@ class SceneDrawer {
   void drawRawImage(RawImage& image);
   void drawText(Text& text);
   void drawParticles(Component& particles);
-  void drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color);
-  bool drawQuad(SDL_Texture* texture, SDL_Color color);
+  // `opaque`: the texture has no transparent texel, so a straight copy at full alpha needs no blending.
+  void drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color, bool opaque = false);
+  bool drawQuad(SDL_Texture* texture, SDL_Color color, bool opaque);
   Vec2 toTarget(Vec2 world) const;
   float pixelsPerLocalUnit(const GameObject& object) const;
   bool clipRectOf(const GameObject& object, SDL_Rect& out) const;
@@ -65,6 +76,10 @@ class SceneDrawer {
   int height_ = 0;
   size_t drawn_ = 0;
   std::vector<SDL_Vertex> vertices_;
+  FrameSignature signature_;
+  FrameSignature paintedSignature_;
+  bool painted_ = false;
+  std::uint64_t prepared_ = 0;
   ParticleDrawer particles_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/render/baked_sprites.h"
 #include "platform/render/runtime_sprites.h"
 #include "platform/resources/asset_paths.h"
 
@@ -33,14 +34,45 @@ bool isSvg(const fs::path& file) {
   return ext == ".svg";
 }
 
+// True when no pixel of a 32-bit surface with alpha is transparent, even in part.
+bool allOpaque(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (f->Amask == 0) return true;
+  if (f->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+      if ((row[x] & f->Amask) != f->Amask) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
+}
+
+SDL_Surface* loadSurface(const fs::path& file) {
+  SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+  return stream ? IMG_Load_RW(stream, 1) : nullptr;
+}
+
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, Engine& engine) : renderer_(renderer), engine_(engine) {}
+constexpr std::uint64_t kTintKeepFrames = 2;  // an animated tint must not pile up copies
+
+TextureCache::TextureCache(SDL_Renderer* renderer, Engine& engine) : renderer_(renderer), engine_(engine) {
+  SDL_RendererInfo info;
+  software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 TextureCache::~TextureCache() {
   for (auto& [name, entry] : files_)
-    for (auto& [step, t] : entry.buckets) SDL_DestroyTexture(t.texture);
+    for (auto& [step, t] : entry.buckets)
+      if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [key, entry] : pixels_) SDL_DestroyTexture(entry.texture.texture);
+  for (auto& [key, entry] : tints_) SDL_DestroyTexture(entry.texture.texture);
   if (softDot_.texture) SDL_DestroyTexture(softDot_.texture);
 }
 
@@ -96,77 +128,94 @@ Texture TextureCache::upload(SDL_Surface* surface, float aspect) {
   t.width = surface->w;
   t.height = surface->h;
   t.aspect = aspect;
+  t.opaque = allOpaque(surface);
   return t;
 }
 
 const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels) {
   if (auto runtime = engine_.service<RuntimeSprites>().find(name)) return pixels(runtime);
+  std::string key = "sprite:" + name;
+  if (auto it = files_.find(key); it != files_.end()) return sized(it->second, drawnPixels);
+  if (unknown_.contains(key)) return nullptr;
   fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
   if (file.empty()) {
+    unknown_.insert(key);
     missing("Sprite not found: " + name);
     return nullptr;
   }
-  return fromFile("sprite:" + name, file, drawnPixels);
+  return fromFile(key, file, drawnPixels);
 }
 
 const Texture* TextureCache::textureFile(const std::string& name, Vec2 drawnPixels) {
+  std::string key = "texture:" + name;
+  if (auto it = files_.find(key); it != files_.end()) return sized(it->second, drawnPixels);
+  if (unknown_.contains(key)) return nullptr;
   fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
   if (file.empty()) file = findSprite(AssetPaths::resolve("packaged"), name);
   if (file.empty()) {
+    unknown_.insert(key);
     missing("Texture not found: " + name);
     return nullptr;
   }
-  return fromFile("texture:" + name, file, drawnPixels);
+  return fromFile(key, file, drawnPixels);
 }
 
 const Texture* TextureCache::fromFile(const std::string& key, const fs::path& file, Vec2 drawnPixels) {
-  auto [it, fresh] = files_.try_emplace(key);
-  FileEntry& entry = it->second;
-  if (fresh) {
-    std::vector<std::uint8_t> bytes;
-    SDL_Surface* surface = nullptr;
-    if (readBytes(file, bytes) && !bytes.empty())
-      surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!surface) {
-      missing("Can't load sprite " + file.filename().string() + ": " + SDL_GetError());
-      return nullptr;
-    }
-    entry.svg = isSvg(file);
-    entry.nativeWidth = surface->w;
-    entry.nativeHeight = surface->h;
-    Texture t = upload(surface, surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 1.0f);
-    SDL_FreeSurface(surface);
-    if (!t.texture) {
-      missing("Can't make a texture of " + file.filename().string() + ": " + SDL_GetError());
-      return nullptr;
-    }
-    entry.buckets[0] = t;
-    if (entry.svg) entry.bytes = std::move(bytes);
-  }
-  if (entry.buckets.empty()) return nullptr;
-  if (!entry.svg || entry.nativeWidth <= 0 || entry.nativeHeight <= 0) return &entry.buckets.begin()->second;
+  FileEntry& entry = files_[key];
+  entry.loaded = load(entry, file);
+  return sized(entry, drawnPixels);
+}
 
-  // SVG: the size step that covers the drawn size.
+bool TextureCache::load(FileEntry& entry, const fs::path& file) {
+  entry.svg = isSvg(file);
+  if (entry.svg) entry.file = file;
+  const fs::path baked = entry.svg ? BakedSprites::pictureFor(file) : fs::path();
+  SDL_Surface* surface = baked.empty() ? nullptr : loadSurface(baked);
+  if (!surface) surface = loadSurface(file);
+  if (!surface) {
+    missing("Can't load sprite " + file.filename().string() + ": " + SDL_GetError());
+    return false;
+  }
+  entry.nativeWidth = surface->w;
+  entry.nativeHeight = surface->h;
+  Texture t = upload(surface, surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 1.0f);
+  SDL_FreeSurface(surface);
+  if (!t.texture) {
+    missing("Can't make a texture of " + file.filename().string() + ": " + SDL_GetError());
+    return false;
+  }
+  entry.buckets[0] = t;
+  return true;
+}
+
+const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels) {
+  if (!entry.loaded || entry.buckets.empty()) return nullptr;
+  Texture& own = entry.buckets[0];
+  if (!entry.svg || entry.nativeWidth <= 0 || entry.nativeHeight <= 0) return &own;
+
+  // Drawn at its own size or smaller, an SVG is copied from its own picture; larger, from the
+  // size step that covers the drawn size.
   float need = std::max(std::fabs(drawnPixels.x) / static_cast<float>(entry.nativeWidth),
                         std::fabs(drawnPixels.y) / static_cast<float>(entry.nativeHeight));
-  int step = 0;
-  if (need > 0) step = static_cast<int>(std::ceil(2.0 * std::log2(need) - 1e-3));
+  int step = need > 1 ? static_cast<int>(std::ceil(2.0 * std::log2(need) - 1e-3)) : 0;
   const float maxScale = static_cast<float>(kMaxRasterSide) / static_cast<float>(std::max(entry.nativeWidth, entry.nativeHeight));
   while (step > 0 && std::pow(2.0f, static_cast<float>(step) / 2) > maxScale) --step;
-  step = std::max(step, -8);
-  if (auto found = entry.buckets.find(step); found != entry.buckets.end()) return &found->second;
+  if (step <= 0) return &own;
+  if (auto found = entry.buckets.find(step); found != entry.buckets.end()) return found->second.texture ? &found->second : &own;
+  Texture& made = entry.buckets[step];  // a failed step stays empty and is not tried again
   const float scale = std::pow(2.0f, static_cast<float>(step) / 2);
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeWidth) * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeHeight) * scale)));
+  std::vector<std::uint8_t> bytes;
+  if (!readBytes(entry.file, bytes) || bytes.empty()) return &own;
   // This loader leaves the stream open: close it ourselves.
-  SDL_RWops* stream = SDL_RWFromConstMem(entry.bytes.data(), static_cast<int>(entry.bytes.size()));
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = stream ? IMG_LoadSizedSVG_RW(stream, w, h) : nullptr;
   if (stream) SDL_RWclose(stream);
-  if (!surface) return &entry.buckets[0];
-  Texture t = upload(surface, entry.buckets[0].aspect);
+  if (!surface) return &own;
+  made = upload(surface, own.aspect);
   SDL_FreeSurface(surface);
-  if (!t.texture) return &entry.buckets[0];
-  return &(entry.buckets[step] = t);
+  return made.texture ? &made : &own;
 }
 
 const Texture* TextureCache::pixels(const std::shared_ptr<const PixelImage>& image) {
@@ -192,8 +241,51 @@ const Texture* TextureCache::pixels(const std::shared_ptr<const PixelImage>& ima
   return &it->second.texture;
 }
 
+const Texture* TextureCache::tinted(const Texture& texture, SDL_Color tint) {
+  if (!texture.texture) return nullptr;
+  const std::uint32_t rgb = static_cast<std::uint32_t>(tint.r) << 16 | static_cast<std::uint32_t>(tint.g) << 8 | tint.b;
+  auto key = std::make_tuple(texture.texture, texture.width, texture.height, rgb);
+  if (auto it = tints_.find(key); it != tints_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second.texture;
+  }
+  // Copied once through the renderer with the colour modulation, blending off so alpha is kept.
+  Texture made = texture;
+  made.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texture.width, texture.height);
+  if (!made.texture) return nullptr;
+  SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
+  SDL_Rect clip{};
+  SDL_RenderGetClipRect(renderer_, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+  bool ok = SDL_SetRenderTarget(renderer_, made.texture) == 0;
+  if (ok) {
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture.texture, tint.r, tint.g, tint.b);
+    ok = SDL_RenderCopy(renderer_, texture.texture, nullptr, nullptr) == 0;
+    SDL_SetTextureColorMod(texture.texture, 255, 255, 255);
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderTarget(renderer_, previousTarget);
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  if (!ok) {
+    SDL_DestroyTexture(made.texture);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+  return &(tints_[key] = TintEntry{made, frame_}).texture;
+}
+
 void TextureCache::endFrame(std::uint64_t drawnFrame) {
   frame_ = drawnFrame;
+  for (auto it = tints_.begin(); it != tints_.end();) {
+    if (frame_ - it->second.lastUsed > kTintKeepFrames) {
+      SDL_DestroyTexture(it->second.texture.texture);
+      it = tints_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = pixels_.begin(); it != pixels_.end();) {
     if (it->second.image.expired() || frame_ - it->second.lastUsed > kPixelTextureKeepFrames) {
       SDL_DestroyTexture(it->second.texture.texture);

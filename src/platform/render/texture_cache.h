@@ -1,7 +1,12 @@
 #pragma once
-// Textures of one SDL renderer: sprites from assets/sprites (PNG as they are; SVG rasterised at
-// about the size they are drawn, in steps of a factor of 1.41, so zooming doesn't rasterise every
-// frame), runtime sprites and pixel images. Pixel-image textures no longer used are dropped.
+// Textures of one SDL renderer: sprites from assets/sprites, runtime sprites and pixel images.
+// PNG sprites load as they are. An SVG sprite comes from its PNG baked at build time (see
+// BakedSprites) and is drawn from that texture at its own size or smaller; only when it is drawn
+// larger than its own size (a big window) is the SVG rasterised, in steps of a factor of 1.41,
+// each step once. An SVG without a baked picture is rasterised once at its own size. Pictures
+// without any transparent pixel are marked opaque, so they can be copied without blending.
+// A sprite name is looked up in the file system once; pixel-image textures no longer used are
+// dropped.
 #include <SDL.h>
 
 #include <cstdint>
@@ -10,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -24,6 +30,7 @@ struct Texture {
   int width = 0;   // texels
   int height = 0;
   float aspect = 1;  // the picture's own width / height
+  bool opaque = false;  // every texel fully opaque: a copy at full alpha needs no blending
 };
 
 class TextureCache {
@@ -39,6 +46,11 @@ class TextureCache {
   // A texture file for raw images: assets/sprites, then assets/packaged.
   const Texture* textureFile(const std::string& name, Vec2 drawnPixels);
   const Texture* pixels(const std::shared_ptr<const PixelImage>& image);
+  // `texture` with its colours multiplied by `tint` (alpha kept), made once and kept while it is
+  // drawn. Only the software renderer asks for it: its tinted copies are several times slower
+  // than plain ones, so a picture that stays tinted (a pale patient) is tinted once instead.
+  const Texture* tinted(const Texture& texture, SDL_Color tint);
+  bool software() const { return software_; }
   // A soft white disc: particles without a sprite.
   const Texture* softDot();
 
@@ -49,11 +61,17 @@ class TextureCache {
 
  private:
   struct FileEntry {
+    bool loaded = false;  // false: the file could not be read (reported once)
     bool svg = false;
+    std::filesystem::path file;  // the SVG source, rasterised again only for larger sizes
     std::vector<std::uint8_t> bytes;  // kept for rasterising an SVG at other sizes
     int nativeWidth = 0;
     int nativeHeight = 0;
     std::map<int, Texture> buckets;  // size step -> texture (0: native size)
+  };
+  struct TintEntry {
+    Texture texture;
+    std::uint64_t lastUsed = 0;
   };
   struct PixelEntry {
     std::weak_ptr<const PixelImage> image;
@@ -61,13 +79,18 @@ class TextureCache {
     std::uint64_t lastUsed = 0;
   };
   const Texture* fromFile(const std::string& key, const std::filesystem::path& file, Vec2 drawnPixels);
+  const Texture* sized(FileEntry& entry, Vec2 drawnPixels);
+  bool load(FileEntry& entry, const std::filesystem::path& file);
   Texture upload(SDL_Surface* surface, float aspect);
   void missing(const std::string& what);
 
   SDL_Renderer* renderer_;
   Engine& engine_;
-  std::map<std::string, FileEntry> files_;
+  std::map<std::string, FileEntry, std::less<>> files_;  // by "sprite:name" / "texture:name"
+  std::set<std::string, std::less<>> unknown_;            // names no file was found for
   std::map<const PixelImage*, PixelEntry> pixels_;
+  std::map<std::tuple<SDL_Texture*, int, int, std::uint32_t>, TintEntry> tints_;
+  bool software_ = false;
   std::set<std::string> reported_;
   Texture softDot_;
   std::uint64_t frame_ = 0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <libdeflate.h>
 
 #include <cstring>
 #include <fstream>
@@ -19,42 +20,6 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 std::string sdlError() {
   const char* e = SDL_GetError();
   return e && *e ? std::string(e) : std::string("unknown error");
-}
-
-// An SDL write stream that appends to a byte vector (SDL has no growable memory stream).
-SDL_RWops* vectorWriter(std::vector<std::uint8_t>& out) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return nullptr;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &out;
-  rw->hidden.unknown.data2 = nullptr;  // write position
-  rw->size = [](SDL_RWops* ctx) -> Sint64 {
-    return static_cast<Sint64>(static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1)->size());
-  };
-  rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
-    auto* v = static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1);
-    auto pos = static_cast<Sint64>(reinterpret_cast<std::uintptr_t>(ctx->hidden.unknown.data2));
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? pos : static_cast<Sint64>(v->size());
-    Sint64 next = base + offset;
-    if (next < 0) return SDL_SetError("seek before the start");
-    ctx->hidden.unknown.data2 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(next));
-    return next;
-  };
-  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-  rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
-    auto* v = static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1);
-    auto pos = reinterpret_cast<std::uintptr_t>(ctx->hidden.unknown.data2);
-    size_t bytes = size * num;
-    if (v->size() < pos + bytes) v->resize(pos + bytes);
-    if (bytes) std::memcpy(v->data() + pos, ptr, bytes);
-    ctx->hidden.unknown.data2 = reinterpret_cast<void*>(pos + bytes);
-    return num;
-  };
-  rw->close = [](SDL_RWops* ctx) -> int {
-    SDL_FreeRW(ctx);
-    return 0;
-  };
-  return rw;
 }
 
 PixelImage fromSurface(SDL_Surface* loaded) {
@@ -80,23 +45,56 @@ void checkImage(const PixelImage& image) {
                           std::to_string(image.width) + "x" + std::to_string(image.height) + " pixels");
 }
 
-SurfacePtr wrap(const PixelImage& image) {
-  // SDL only reads through this surface while saving.
-  SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
-                                                  image.width * 4, SDL_PIXELFORMAT_RGBA32));
-  if (!s) throw ImageCodecError("Can't encode image: " + sdlError());
-  return s;
+}  // namespace
+
+namespace {
+
+void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// A chunk: length, type, data, and the CRC of type and data.
+void putChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::uint8_t* data, size_t size) {
+  putBigEndian(out, static_cast<std::uint32_t>(size));
+  const size_t typeAt = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size) out.insert(out.end(), data, data + size);
+  putBigEndian(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + typeAt, size + 4)));
 }
 
 }  // namespace
 
+// The PNG container is written here and its pixels compressed by libdeflate at its fastest
+// level, rows unfiltered: screenshots of flat art come out about as small as zlib's default
+// level makes them, several times faster.
 std::vector<std::uint8_t> PngCodec::encode(const PixelImage& image) {
   checkImage(image);
-  SurfacePtr surface = wrap(image);
-  std::vector<std::uint8_t> out;
-  SDL_RWops* rw = vectorWriter(out);
-  if (!rw) throw ImageCodecError("Can't encode image: " + sdlError());
-  if (IMG_SavePNG_RW(surface.get(), rw, 1) != 0) throw ImageCodecError("Can't encode image: " + sdlError());
+  const size_t row = static_cast<size_t>(image.width) * 4;
+  // Kept from call to call: screenshots come one after another, and fresh pages cost more than
+  // the copy.
+  static std::vector<std::uint8_t> raw, packed;
+  raw.resize((row + 1) * static_cast<size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    std::uint8_t* line = raw.data() + (row + 1) * static_cast<size_t>(y);
+    line[0] = 0;  // filter: none
+    std::memcpy(line + 1, image.rgba.data() + row * static_cast<size_t>(y), row);
+  }
+  std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(libdeflate_alloc_compressor(1),
+                                                                                            &libdeflate_free_compressor);
+  if (!compressor) throw ImageCodecError("Can't encode image: out of memory");
+  packed.resize(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
+  const size_t packedSize = libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), packed.data(), packed.size());
+  if (packedSize == 0) throw ImageCodecError("Can't encode image: compression failed");
+
+  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  out.reserve(packedSize + 64);
+  std::vector<std::uint8_t> header;
+  putBigEndian(header, static_cast<std::uint32_t>(image.width));
+  putBigEndian(header, static_cast<std::uint32_t>(image.height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+  putChunk(out, "IHDR", header.data(), header.size());
+  putChunk(out, "IDAT", packed.data(), packedSize);
+  putChunk(out, "IEND", nullptr, 0);
   return out;
 }
 

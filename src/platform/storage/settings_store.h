@@ -36,6 +36,8 @@ class SettingsStore {
   // False (and logged) when writing fails; the store in memory is kept as it is and stays dirty.
   // A store that was never opened keeps its values in memory only; flush then just returns true.
   bool flush();
+  // Flushes only when something changed since the last write (pause and quit: no fsync for nothing).
+  bool flushIfChanged() { return !dirty_ || flush(); }
   // True when the store has changes that were not written yet.
   bool dirty() const { return dirty_; }
   bool isOpen() const { return !file_.empty(); }

@@ -1,5 +1,7 @@
 #include "platform/ui/canvas.h"
 
+#include <utility>
+
 #include "platform/camera/camera.h"
 #include "platform/ui/ui_pointer_router.h"
 
@@ -22,10 +24,15 @@ void Canvas::fitToScreen() {
   if (!isRootCanvas()) return;
   GameObject& o = gameObject();
   o.setHasRect(true);
-  RectTransform& r = o.rect();
-  r.anchorMin = r.anchorMax = {0.5f, 0.5f};
-  r.pivot = {0.5f, 0.5f};
-  r.sizeDelta = {Camera::kReferenceWidth, Camera::kReferenceHeight};
+  const Vec2 centre{0.5f, 0.5f}, size{Camera::kReferenceWidth, Camera::kReferenceHeight};
+  const RectTransform& now = std::as_const(o).rect();
+  // Unchanged, the rect is left alone: writing it would count as a move of the whole canvas.
+  if (now.anchorMin != centre || now.anchorMax != centre || now.pivot != centre || now.sizeDelta != size) {
+    RectTransform& r = o.rect();
+    r.anchorMin = r.anchorMax = centre;
+    r.pivot = centre;
+    r.sizeDelta = size;
+  }
   // The canvas's world scale is fixed, whatever its parents do.
   Vec3 parentScale{1, 1, 1};
   float parentRotation = 0;

@@ -240,7 +240,7 @@ TEST_F(RendererTest, WithoutFontsTextsAreSkippedAndSaidOnce) {
   EXPECT_EQ(said, 1u);
 }
 
-TEST_F(RendererTest, AWindowDrawsEveryFrameAndSizesTheScreen) {
+TEST_F(RendererTest, AWindowDrawsItsFirstFrameAndSizesTheScreen) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 0);
   ASSERT_TRUE(renderer().openWindow(360, 640, "kiddoc test")) << SDL_GetError();
   EXPECT_TRUE(renderer().hasWindow());
@@ -249,7 +249,7 @@ TEST_F(RendererTest, AWindowDrawsEveryFrameAndSizesTheScreen) {
   EXPECT_FLOAT_EQ(w->service<Camera>().scale(), 0.5f);
   const long before = renderer().framesDrawn();
   w.frames(3);
-  EXPECT_EQ(renderer().framesDrawn(), before + 3);
+  EXPECT_EQ(renderer().framesDrawn(), before + 1) << "a still screen is drawn once (see redraw_test)";
   const Shot s = shoot();
   EXPECT_EQ(s.img.width, 360);
   renderer().close();

@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Measures the game against its performance goals and prints one line per goal.
+
+Whole-process runs (first frame, libraries, idle CPU) are paired with the bare SDL2 program
+built from bench/bare_sdl_window.cpp, run by run, in a real window under an X server (Xvfb when
+none is given). Function timings come from the Google Benchmark programs. Medians throughout.
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+FRAME_MS = 1000.0 / 60.0
+
+
+def parse_args():
+    p = argparse.ArgumentParser()
+    p.add_argument("--build", required=True, help="the release build folder")
+    p.add_argument("--runs", type=int, default=7, help="paired start runs")
+    p.add_argument("--idle-seconds", type=float, default=10.0)
+    return p.parse_args()
+
+
+class Display:
+    """The X display for window runs: KIDDOC_BENCH_DISPLAY (default :27), started with Xvfb if needed."""
+
+    def __init__(self):
+        self.name = os.environ.get("KIDDOC_BENCH_DISPLAY", ":27")
+        self.server = None
+
+    def __enter__(self):
+        socket = Path("/tmp/.X11-unix") / ("X" + self.name.lstrip(":"))
+        if not socket.exists():
+            if not shutil.which("Xvfb"):
+                sys.exit("bench: Xvfb is missing (scripts/deps installs it)")
+            self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1400x24", "-nolisten", "tcp"],
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(50):
+                if socket.exists():
+                    break
+                time.sleep(0.1)
+        return self
+
+    def __exit__(self, *exc):
+        if self.server:
+            self.server.terminate()
+            self.server.wait()
+
+
+class Runner:
+    def __init__(self, build: Path, display: str, assets: Path):
+        self.game = build / "kiddoc"
+        self.bare = build / "bench" / "bare_sdl_window"
+        self.bench = build / "bench"
+        self.assets = assets
+        self.data = Path(tempfile.mkdtemp(prefix="kiddoc-bench-"))
+        self.window_env = dict(os.environ, DISPLAY=display, KIDDOC_ASSETS=str(assets))
+        self.window_env.pop("SDL_VIDEODRIVER", None)
+        self.headless_env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", KIDDOC_ASSETS=str(assets))
+        self.count = 0
+
+    def fresh_data(self):
+        self.count += 1
+        return str(self.data / str(self.count))
+
+    def game_args(self, scene=None, screen="720x1280"):
+        args = [str(self.game), "--screen", screen, "--data-dir", self.fresh_data()]
+        if scene:
+            args += ["--scene", scene]
+        return args
+
+    def timed(self, args, env):
+        start = time.perf_counter()
+        subprocess.run(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        return (time.perf_counter() - start) * 1000.0
+
+    def libraries(self, args):
+        env = dict(self.window_env, LD_DEBUG="libs")
+        out = subprocess.run(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True).stderr
+        return len({line.split("calling init:")[1].strip() for line in out.splitlines() if "calling init:" in line})
+
+    def cpu_ticks(self, pid):
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime + stime
+
+    def peak_rss_mb(self, pid):
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1]) / 1024.0
+        return 0.0
+
+    def idle(self, seconds):
+        """CPU share of one core over `seconds` of a still screen, all windows open side by side."""
+        cases = {
+            "bare": [str(self.bare), "--idle", str(seconds + 6)],
+            "first scene": self.game_args(screen="450x800"),
+            "demo": self.game_args("EngineDemo", screen="450x800"),
+            "level": self.game_args("Level", screen="450x800"),
+            "level 720x1280": self.game_args("Level"),
+        }
+        procs = {k: subprocess.Popen(a, env=self.window_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                 for k, a in cases.items()}
+        time.sleep(3)
+        tick = os.sysconf("SC_CLK_TCK")
+        before = {k: self.cpu_ticks(p.pid) for k, p in procs.items()}
+        start = time.perf_counter()
+        time.sleep(seconds)
+        after = {k: self.cpu_ticks(p.pid) for k, p in procs.items()}
+        elapsed = time.perf_counter() - start
+        rss = {k: self.peak_rss_mb(p.pid) for k, p in procs.items()}
+        for p in procs.values():
+            p.terminate()
+        for p in procs.values():
+            p.wait()
+        return {k: 100.0 * (after[k] - before[k]) / tick / elapsed for k in cases}, rss
+
+    def gbench(self, program, repetitions=5):
+        out = subprocess.run([str(self.bench / program), "--benchmark_format=json",
+                              f"--benchmark_repetitions={repetitions}", "--benchmark_min_time=0.3"],
+                             env=self.headless_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        results = {}
+        for b in json.loads(out.stdout)["benchmarks"]:
+            if b.get("aggregate_name") == "median" or (repetitions == 1 and b.get("run_type") == "iteration"):
+                results[b["run_name"]] = b
+        return results
+
+    def headless_peak_rss_mb(self, script):
+        args = [str(self.game), "--headless", "--script", str(script), "--data-dir", self.fresh_data(),
+                "--screenshot-dir", str(self.data / "shots")]
+        proc = subprocess.Popen(args, env=self.headless_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, _, usage = os.wait4(proc.pid, 0)
+        return usage.ru_maxrss / 1024.0
+
+
+def in_unit(bench, unit):
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    return bench["real_time"] * scale[bench["time_unit"]] / scale[unit]
+
+
+def verdict(ratio, at_most=True):
+    return "holds" if (ratio <= 1.0 if at_most else ratio >= 1.0) else "misses"
+
+
+def tree_size(path: Path):
+    return sum(f.stat().st_size for f in path.rglob("*") if f.is_file())
+
+
+def main():
+    args = parse_args()
+    build = Path(args.build).resolve()
+    root = Path(__file__).resolve().parent.parent
+    assets = root / "assets"
+    with Display() as display:
+        r = Runner(build, display.name, assets)
+        rows = []
+
+        idle, window_rss = r.idle(args.idle_seconds)
+        worst = max(idle[k] for k in idle if k != "bare")
+        rows.append(("idle CPU on a still screen (<= 2% of a core)",
+                     f"first scene {idle['first scene']:.1f}%, engine demo (nothing animated) {idle['demo']:.1f}%, "
+                     f"level {idle['level']:.1f}%, level at 720x1280 "
+                     f"{idle['level 720x1280']:.1f}% (bare SDL2 {idle['bare']:.1f}%)", worst / 2.0, True))
+
+        starts = {"bare": [], "first scene": [], "level": []}
+        for _ in range(args.runs):
+            starts["bare"].append(r.timed([str(r.bare)], r.window_env))
+            starts["first scene"].append(r.timed(r.game_args() + ["--frames", "1"], r.window_env))
+            starts["level"].append(r.timed(r.game_args("Level") + ["--frames", "1"], r.window_env))
+        bare_ms = statistics.median(starts["bare"])
+        paired = {k: statistics.median(g / b for g, b in zip(starts[k], starts["bare"])) for k in ("first scene", "level")}
+        libs_game = r.libraries(r.game_args() + ["--frames", "1"])
+        libs_bare = r.libraries([str(r.bare)])
+        rows.append(("first drawn frame in a window (<= 1.5x bare SDL2)",
+                     f"first scene {statistics.median(starts['first scene']):.1f} ms ({paired['first scene']:.2f}x), "
+                     f"level {statistics.median(starts['level']):.1f} ms ({paired['level']:.2f}x), bare {bare_ms:.1f} ms; "
+                     f"{libs_game} libraries against {libs_bare}", max(paired.values()) / 1.5, True))
+
+        level = r.gbench("level_bench")
+        drawn = in_unit(level["LevelFrameWithRender"], "ms")
+        rows.append(("level frame with software render at 720x1280 (<= 25% of 16.7 ms)",
+                     f"{drawn:.2f} ms ({100 * drawn / FRAME_MS:.0f}%)", drawn / (0.25 * FRAME_MS), True))
+
+        patient = r.gbench("patient_bench", repetitions=3)
+        plain = patient["PatientPlayedHeadless/screenshots:0/real_time"]["x_real_time"]
+        shots = patient["PatientPlayedHeadless/screenshots:1/real_time"]["x_real_time"]
+        shot_ms = in_unit(level["LevelScreenshot"], "ms")
+        rows.append(("a whole patient played headless (>= 500x real time)",
+                     f"{plain:.0f}x without screenshots, {shots:.0f}x with its four (a screenshot {shot_ms:.1f} ms)",
+                     min(plain, shots) / 500.0, False))
+
+        bare_frame = in_unit(level["LevelFrameWithoutRender"], "us")
+        rows.append(("level frame without render (<= 1% of 16.7 ms)", f"{bare_frame:.1f} us",
+                     bare_frame / (10 * FRAME_MS), True))
+
+        load = in_unit(level["LevelLoad"], "ms")
+        script = root / "tests" / "e2e" / "patient0.script"
+        rss = r.headless_peak_rss_mb(script)
+        baked = build / "sprites"
+        size = (r.game.stat().st_size + tree_size(assets) + (tree_size(baked) if baked.is_dir() else 0)) / 2**20
+        worst_ratio = max(load / 10.0, rss / 60.0, size / 8.0)
+        rows.append(("level load <= 10 ms; peak RSS <= 60 MB; binary + assets <= 8 MB",
+                     f"load {load:.2f} ms; peak RSS {rss:.0f} MiB headless (window: level {window_rss['level']:.0f} MiB, "
+                     f"bare {window_rss['bare']:.0f} MiB); size {size:.1f} MiB", worst_ratio, True))
+
+        shutil.rmtree(r.data, ignore_errors=True)
+
+    for goal, figure, ratio, at_most in rows:
+        print(f"{goal}\n    {figure}\n    ratio to the goal {ratio:.2f}: {verdict(ratio, at_most)}")
+
+
+if __name__ == "__main__":
+    main()
