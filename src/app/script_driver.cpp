@@ -116,8 +116,15 @@ std::filesystem::path ScriptDriver::resolveSceneFile(const std::string& nameOrFi
 
 std::filesystem::path ScriptDriver::screenshotPath(const std::string& file) const {
   std::filesystem::path p(file);
-  if (p.is_absolute() || options_.screenshotDir.empty()) return p;
-  return options_.screenshotDir / p;
+  if (options_.screenshotDir.empty()) return p;
+  // With a screenshot folder every shot stays inside it: no absolute names, no "..", no link out.
+  if (p.is_absolute() || p.empty()) return {};
+  std::error_code ec;
+  const auto dir = std::filesystem::weakly_canonical(std::filesystem::absolute(options_.screenshotDir, ec), ec);
+  const auto full = std::filesystem::weakly_canonical(dir / p, ec);
+  const auto rel = full.lexically_relative(dir);
+  if (ec || rel.empty() || *rel.begin() == ".." || !full.has_filename()) return {};
+  return full;
 }
 
 void ScriptDriver::execute(const ScriptCommand& c) {
@@ -351,6 +358,10 @@ void ScriptDriver::execute(const ScriptCommand& c) {
         break;
       }
       auto file = screenshotPath(c.path);
+      if (file.empty()) {
+        failCommand(c, "the screenshot " + c.path + " would leave the screenshot folder " + options_.screenshotDir.string());
+        break;
+      }
       std::error_code ec;
       if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
       if (!options_.saveScreenshot(file)) {

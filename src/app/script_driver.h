@@ -22,7 +22,8 @@
 //                     the same mark as "hostcall". "timescale" compares within 1e-3. "pixel" reads the
 //                     screenshot taken since the last frame, or renders one now (origin bottom left).
 //   dump PATH         prints the object's subtree as one line of JSON
-//   screenshot FILE   writes a PNG (relative to the screenshot folder, else the current folder)
+//   screenshot FILE   writes a PNG (relative to the screenshot folder, else the current folder;
+//                     a name that would leave the screenshot folder fails the command)
 // A command that can't be carried out (no such object, nothing to answer) prints
 // "FILE:LINE: COMMAND: WHY" and counts as a failed check. At the end: "N passed, M failed".
 #include <filesystem>

@@ -10,6 +10,7 @@
 #include "platform/clock/date_time.h"
 #include "platform/core/component_registry.h"
 #include "platform/host/simulated_host.h"
+#include "platform/resources/file_reader.h"
 
 namespace kd::app {
 namespace {
@@ -385,16 +386,15 @@ Script parseScriptAt(std::string_view text, const std::filesystem::path& file, i
 }
 
 Script parseScriptFileAt(const std::filesystem::path& file, int depth) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string error;
+  auto text = kd::readContentFile(file, error);
+  if (!text) {
     Script script;
     script.file = file;
-    script.errors.push_back(file.string() + ": can't read the script");
+    script.errors.push_back(file.string() + ": can't read the script: " + error);
     return script;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseScriptAt(text.str(), file, depth);
+  return parseScriptAt(*text, file, depth);
 }
 
 }  // namespace

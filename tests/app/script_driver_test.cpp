@@ -340,6 +340,36 @@ TEST(ScriptDriver, ScreenshotsGoToTheirFolderAndPixelsAreReadFromTheBottomLeft) 
   fs::remove_all(dir);
 }
 
+TEST(ScriptDriver, ScreenshotsNeverLeaveTheScreenshotFolder) {
+  TestWorld w;
+  const fs::path dir = test::uniqueTempDir("kiddoc-driver-shots");
+  const fs::path outside = test::uniqueTempDir("kiddoc-driver-outside");
+  fs::create_symlink(outside, dir / "link");
+  std::vector<fs::path> written;
+  ScriptDriverOptions options;
+  options.screenshotDir = dir;
+  options.saveScreenshot = [&](const fs::path& file) {
+    written.push_back(file);
+    return true;
+  };
+  const std::string absolute = (outside / "abs.png").string();
+  Played p = play(w,
+                  "screenshot ../up.png\n"
+                  "screenshot sub/../../up.png\n"
+                  "screenshot " + absolute + "\n"
+                  "screenshot link/through.png\n"
+                  "screenshot sub/../inside.png\n",
+                  options);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0], fs::weakly_canonical(dir) / "inside.png");
+  const auto lines = p.lines();
+  ASSERT_EQ(lines.size(), 5u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_NE(lines[i].find("would leave the screenshot folder"), std::string::npos) << lines[i];
+  EXPECT_EQ(lines[4], "0 passed, 4 failed");
+  fs::remove_all(dir);
+  fs::remove_all(outside);
+}
+
 TEST(ScriptDriver, DumpPrintsTheSubtreeWithScreenPositions) {
   TestWorld w;
   GameObject* root = w.object("Root");

@@ -1,5 +1,6 @@
 #include "game/audio/sound_manager.h"
 
+#include <climits>
 #include <string>
 
 #include "game/menus/menu_manager.h"
@@ -77,14 +78,15 @@ kd::AudioSource* sourceFor(std::string_view soundName, Operation operation) {
     SoundManager* manager = SoundManager::Instance();
     if (!manager) return nullptr;
     kd::AudioSource* source = (manager->*entry.source).get();
-    if (!source)
-      kd::Log::error(manager->describe() + ": no audio source for the sound \"" + std::string(soundName) + "\"");
+    if (!source) manager->reportMissingSource(entry.name);
     return source;
   }
   return nullptr;
 }
 
 constexpr float kStopFadeStep = 0.03f;
+// What getInt gives for a "SoundOn" that is not a number.
+constexpr int kNotASwitchValue = INT_MIN;
 constexpr int kMenuPosition = 1;
 constexpr int kSelectionPosition = 2;
 constexpr int kLevelPosition = 3;
@@ -198,19 +200,39 @@ void SoundManager::ResetForTests() {
   instance.reset();
 }
 
-void SoundManager::onStart() {
-  gameObject().markPersistent();
+// The switch is read at creation: the scene-loaded notice that starts the music comes before the
+// first frame, and must already know whether sound is off.
+void SoundManager::onCreated() {
   auto& settings = engine().settings();
   if (settings.hasKey("SoundOn")) {
     musicOn = settings.getInt("MusicOn", 0);
-    soundOn = settings.getInt("SoundOn");
+    soundOn = settings.getInt("SoundOn", kNotASwitchValue);
+    // Anything but 0 or 1 would silence the game for good (the switch leaves such values alone):
+    // it reads as on.
+    if (soundOn != 0 && soundOn != 1) {
+      const std::string text = settings.getString("SoundOn", "\x01");
+      const std::string stored = text == "\x01" ? std::to_string(soundOn) : "\"" + text + "\"";
+      kd::Log::error("settings: \"SoundOn\" holds " + stored + ", not 0 or 1: sound is on");
+      soundOn = 1;
+    }
   } else {
     settings.setInt("SoundOn", 1);
     settings.setInt("MusicOn", 1);
     soundOn = 1;
     musicOn = 1;
   }
+}
+
+void SoundManager::onStart() {
+  gameObject().markPersistent();
   engine().service<kd::DeviceScreen>().setKeepScreenOn(true);
+}
+
+void SoundManager::reportMissingSource(std::string_view soundName) {
+  for (const auto& name : namesWithoutSource_)
+    if (name == soundName) return;
+  namesWithoutSource_.emplace_back(soundName);
+  kd::Log::error(describe() + ": no audio source for the sound \"" + std::string(soundName) + "\"");
 }
 
 void SoundManager::onSceneLoaded(int buildIndex, const std::string& /*sceneName*/) {

@@ -6,7 +6,9 @@
 //
 // The names each operation knows are fixed and compared exactly; a few are irregular on purpose
 // (the patient-selection sound is stopped as "CharacterSelcted"). Unknown names do nothing.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/asset_ref.h"
@@ -46,10 +48,14 @@ class SoundManager : public kd::Component {
 
   static void declareFields(kd::FieldList<SoundManager>& f);
 
+  void onCreated() override;
   void onStart() override;
+  // Logs a known sound name whose source the scene doesn't set, once per name.
+  void reportMissingSource(std::string_view soundName);
   void onSceneLoaded(int buildIndex, const std::string& sceneName) override;
 
  private:
   void muteChildren(bool mute);
   void paintSoundButton(const kd::Sprite& icon) const;
+  std::vector<std::string> namesWithoutSource_;
 };

@@ -11,9 +11,10 @@ struct LevelDefinition {
   // The entry's "id" text.
   std::string id;
   int numberOfPhases = 0;
-  // The "itemsPerPhase" entries as written; the layout matches them as texts ("1" to "5").
+  // The "itemsPerPhase" entries as written.
   std::vector<std::string> itemsPerPhase;
-  // The integer value of each of the first `numberOfPhases` entries of `itemsPerPhase`.
+  // The integer value of each of the first `numberOfPhases` entries of `itemsPerPhase`, each 1 to
+  // 5; the layout lays its rows out from these.
   std::vector<int> phaseItemCounts;
   // Indices into the level's tool table, phase 1 from left to right, then phase 2, ...
   std::vector<int> thisCharacterItemsIndices;

@@ -31,6 +31,7 @@ class Context {
              std::string(LevelsFile::kFileName) + " level \"" + levelId + "\"";
   }
   [[noreturn]] void fail(const std::string& what) const { throw kd::ContentError(where_ + ": " + what); }
+  const std::string& where() const { return where_; }
 
   // The tool at position j of the level's list (null when allItems has no object there).
   kd::GameObject* toolAt(size_t j) const {
@@ -178,6 +179,10 @@ kd::Handle<kd::GameObject>* MarkerHolderOf(kd::GameObject& tool) {
 // --- the set-up ------------------------------------------------------------------------------
 
 void SetUpLevel(LevelManager& level, const LevelDefinition& definition, int selectedCharacterIndex) {
+  // Not an error that stops the set-up (the patient is still shown), but never a silent one.
+  if (!definition.found)
+    kd::Log::error(Context(level, definition.id).where() + ": the level file has no entry for this patient (id \"" + definition.id +
+                   "\"): no phases and no tools");
   level.numberOfPhases = definition.numberOfPhases;
   const auto append = [](std::vector<int>& to, const std::vector<int>& from) { to.insert(to.end(), from.begin(), from.end()); };
   append(level.thisCharacterItemsIndices, definition.thisCharacterItemsIndices);
@@ -196,7 +201,8 @@ void LayOutPhases(LevelManager& level, const LevelDefinition& definition, int se
     const auto phase = static_cast<size_t>(p);
     if (phase >= definition.itemsPerPhase.size() || phase >= definition.phaseItemCounts.size())
       c.fail("itemsPerPhase has no entry for phase " + std::to_string(p + 1));
-    const std::string& countText = definition.itemsPerPhase[phase];
+    // The count as read and checked (" 3" is 3), so a row never stays empty over a space.
+    const std::string countText = std::to_string(definition.phaseItemCounts[phase]);
     level.phaseQuests.push_back(definition.phaseItemCounts[phase]);
     level.phaseQuestsCompleted.push_back(0);
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "game/audio/sound_manager.h"
-#include "game/level/level_fixture_setup.h"
 #include "game/level/level_layout.h"
 #include "game/level/levels_file.h"
 #include "game/menus/menu_manager.h"
@@ -64,12 +63,12 @@ void LevelManager::onCreated() {
   // The patient's level: its definition from the level file, the tools laid out phase by phase,
   // the unused tools removed, the patient figure made (level_layout.h). A failure stops here and
   // leaves `levelManager` unset. A controller without level content (no tools and no patient
-  // templates), or one whose LevelFixtureSetup does the set-up, lays nothing out.
+  // templates) lays nothing out.
   const bool hasLevelContent = !allItems.empty() || !characters.empty();
-  if (hasLevelContent && !get<LevelFixtureSetup>()) {
+  if (hasLevelContent) {
     const int patient = GlobalVariables::selectedCharacterIndex;
     level_layout::SetUpLevel(*this, LevelsFile::LoadLevel(patient), patient);
-  } else if (!hasLevelContent && !get<LevelFixtureSetup>()) {
+  } else {
     // A level scene whose tool and patient lists were lost must not pass for a level.
     kd::Log::warning(gameObject().path() + ": LevelManager has no allItems and no characters: nothing is laid out");
   }

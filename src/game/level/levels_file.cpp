@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kMostToolsInAPhase = 5;
+
 std::string decimal(long long value) {
   char buffer[24];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -106,8 +108,14 @@ LevelDefinition readEntry(std::string_view file, const kd::XmlNode& node, std::s
                                      decimal(def.numberOfPhases) + " phases");
   for (size_t p = 0; p < perPhase.size(); ++p) {
     def.itemsPerPhase.emplace_back(perPhase[p]);
-    if (p < static_cast<size_t>(def.numberOfPhases))
-      def.phaseItemCounts.push_back(reader.integer("itemsPerPhase", perPhase[p], p));
+    if (p >= static_cast<size_t>(def.numberOfPhases)) continue;
+    // The layout stands 1 to 5 tools in a row; any other count would leave the phase empty and
+    // the level impossible to finish.
+    const int count = reader.integer("itemsPerPhase", perPhase[p], p);
+    if (count < 1 || count > kMostToolsInAPhase)
+      reader.fail("itemsPerPhase", ", entry " + decimal(static_cast<long long>(p) + 1) + ": " + decimal(count) +
+                                       " tools, a phase has 1 to 5");
+    def.phaseItemCounts.push_back(count);
   }
 
   const auto tooShort = [&](std::string_view element, size_t size) {

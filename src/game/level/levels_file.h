@@ -13,7 +13,8 @@
 //
 // The entry of patient index k is the first "level" whose "id" text is exactly the decimal text of
 // k + 1 ("01" never matches). Lists are split at every ","; integers may carry surrounding white
-// space and a sign. A broken entry throws kd::ContentError with one message naming the file, the
+// space and a sign. A phase's count (" 3" reads as 3) must be 1 to 5: the layout stands that many
+// tools in its row. A broken entry throws kd::ContentError with one message naming the file, the
 // level id and the element, so the level set-up that meets it stops with one log line.
 #include <string_view>
 

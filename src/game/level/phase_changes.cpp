@@ -12,13 +12,19 @@
 //
 // Every forward change also resets markers 0 to 2 ("ItemNotDone") and hides the next-phase button.
 // The phase index changes last, so a change that fails (a level list shorter than the positions it
-// needs) leaves the phase as it was. Showing the buttons again after a step back is up to the
-// phase animations.
+// needs) leaves the phase as it was.
+//
+// A child may go back and forth over finished phases, so entering any phase (forward or back)
+// hands the shared markers to that phase's tools, each marker showing "ItemDoneAnimation" when its
+// tool is finished, and a finished phase before the last shows the next-phase button again:
+// finished tools report nothing a second time, so without this the child would be stuck.
 #include <string>
 
 #include "game/ads/ads_manager.h"
 #include "game/level/level_layout.h"
 #include "game/level/level_manager.h"
+#include "game/tools/hold_item_over_item.h"
+#include "game/tools/taping_item.h"
 #include "platform/animation/animator.h"
 #include "platform/core/content_error.h"
 #include "platform/scene/scene_manager.h"
@@ -70,6 +76,52 @@ void handMarker(const LevelManager& level, size_t k, size_t j) {
   kd::GameObject& shared = marker(level, k);
   *holder = &shared;
   level_layout::PlaceMarker(shared, *tool);
+}
+
+bool toolFinished(const kd::GameObject& tool) {
+  if (auto* hold = tool.get<HoldItemOverItem>()) return hold->CheckIfAllItemsAreFinished();
+  if (auto* taping = tool.get<TapingItem>()) return taping->CheckIfAllItemsAreFinished();
+  return false;
+}
+
+// The list positions of each phase's tools, and whether the tool at the last phase's position
+// gets marker 0 only when it is a hold-over tool.
+struct PhaseTools {
+  size_t first;
+  size_t count;
+};
+constexpr PhaseTools kPhaseTools[] = {{0, 3}, {3, 3}, {6, 3}, {9, 1}};
+constexpr int kLastHandedPhase = 3;
+
+// Hands markers 0 to 2 to the tools of `phase` (a taping tool in the last phase keeps its own),
+// each showing whether its tool is done; the markers have been reset to "ItemNotDone" before.
+void handMarkersOfPhase(const LevelManager& level, int phase) {
+  if (phase < 0 || phase > kLastHandedPhase) return;
+  const PhaseTools tools = kPhaseTools[phase];
+  for (size_t k = 0; k < tools.count; ++k) {
+    const size_t j = tools.first + k;
+    kd::GameObject* tool = toolAt(level, j);
+    if (phase == kLastHandedPhase && level_layout::KindOf(tool) != level_layout::ToolKind::HoldOver) continue;
+    handMarker(level, k, j);
+    if (tool && level_layout::KindOf(tool) != level_layout::ToolKind::Neither && toolFinished(*tool))
+      if (kd::Animator* animator = marker(level, k).get<kd::Animator>()) animator->play("ItemDoneAnimation");
+  }
+}
+
+bool phaseFinished(const LevelManager& level, int phase) {
+  const auto p = static_cast<size_t>(phase);
+  return phase >= 0 && p < level.phaseQuests.size() && p < level.phaseQuestsCompleted.size() &&
+         level.phaseQuestsCompleted[p] == level.phaseQuests[p];
+}
+
+void setButtonVisible(const LevelManager& level, const kd::Handle<kd::GameObject>& button, const char* field, bool visible);
+
+// A finished phase before the last shows the next-phase button (as a finished tool's report would).
+void showNextButtonIfFinished(const LevelManager& level, int phase) {
+  if (!phaseFinished(level, phase) || phase >= static_cast<int>(level.phaseQuests.size()) - 1) return;
+  if (!level.nextPhaseButton) fail(level, "nextPhaseButton is not set");
+  level.nextPhaseButton->setActive(true);
+  if (level.nextPhaseButton->get<kd::CanvasGroup>()) setButtonVisible(level, level.nextPhaseButton, "nextPhaseButton", true);
 }
 
 void playPhases(const LevelManager& level, const char* state) {
@@ -131,28 +183,27 @@ void LevelManager::NextPhaseClicked() {
     case 0:
       playPhases(*this, "Phase1To2");
       resetMarkers(*this);
-      handMarker(*this, 0, 3);
-      handMarker(*this, 1, 4);
-      handMarker(*this, 2, 5);
+      handMarkersOfPhase(*this, 1);
       setButtonActive(*this, nextPhaseButton, "nextPhaseButton", false);
+      showNextButtonIfFinished(*this, 1);
       currentPhase = 1;
       break;
     case 1:
       playPhases(*this, "Phase2To3");
       resetMarkers(*this);
-      handMarker(*this, 0, 6);
-      handMarker(*this, 1, 7);
-      handMarker(*this, 2, 8);
+      handMarkersOfPhase(*this, 2);
       setButtonActive(*this, nextPhaseButton, "nextPhaseButton", false);
+      showNextButtonIfFinished(*this, 2);
       currentPhase = 2;
       break;
     case 2:
       playPhases(*this, "Phase3To4");
       resetMarkers(*this);
       // A taping tool in the last phase keeps its own marker.
-      if (level_layout::KindOf(toolAt(*this, 9)) == level_layout::ToolKind::HoldOver) handMarker(*this, 0, 9);
+      handMarkersOfPhase(*this, 3);
       setButtonActive(*this, nextPatientButton, "nextPatientButton", true);
       setButtonActive(*this, nextPhaseButton, "nextPhaseButton", false);
+      showNextButtonIfFinished(*this, 3);
       currentPhase = 3;
       break;
     case 3: currentPhase = 4; break;
@@ -162,6 +213,14 @@ void LevelManager::NextPhaseClicked() {
 
 void LevelManager::PreviousPhaseClicked() {
   if (currentPhase <= 0) return;
+  const int entered = currentPhase - 1;
+  // The phase's tools get their markers back first: a level list too short for them stops the
+  // change before anything moved.
+  if (entered <= kLastHandedPhase) {
+    for (size_t j = 0; j < kPhaseTools[entered].count; ++j) toolAt(*this, kPhaseTools[entered].first + j);
+    resetMarkers(*this);
+    handMarkersOfPhase(*this, entered);
+  }
   if (currentPhase == 2) {
     setButtonVisible(*this, nextPhaseButton, "nextPhaseButton", true);
     playPhases(*this, "Phase3To2");
@@ -171,6 +230,7 @@ void LevelManager::PreviousPhaseClicked() {
     setButtonVisible(*this, previousPhaseButton, "previousPhaseButton", false);
     playPhases(*this, "Phase2To1");
   }
+  showNextButtonIfFinished(*this, currentPhase);
 }
 
 kd::Sequence LevelManager::ActivatePhase() {

@@ -22,6 +22,9 @@ void DressingItem::declareFields(kd::FieldList<DressingItem>& f) {
 void DressingItem::onStart() {
   alreadyDressed = false;
   LevelManager* level = LevelManager::levelManager.get();
+  // Without a level controller the level's set-up failed and said why; a second line here would
+  // only mislead.
+  if (!level) return;
   kd::GameObject* holder = level ? level->characterHolder.get() : nullptr;
   kd::GameObject* figure = holder && holder->child(0) ? holder->child(0)->child(0) : nullptr;
   kd::Animator* animator = figure ? figure->get<kd::Animator>() : nullptr;

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/resources/asset_paths.h"
+#include "platform/resources/file_reader.h"
 
 namespace kd {
 
@@ -35,12 +36,13 @@ std::shared_ptr<const AnimatorController> AnimationSystem::controller(const std:
   if (auto it = controllers_.find(name); it != controllers_.end()) return it->second;
   std::shared_ptr<const AnimatorController> made;
   std::string file = "animations/" + name;
-  std::ifstream in(AssetPaths::resolve(file), std::ios::binary);
-  if (!in) {
-    Log::error("Can't read animation controller " + file + ": no such file");
+  std::string error;
+  auto text = readContentFile(AssetPaths::resolve(file), error);
+  if (!text) {
+    Log::error("Can't read animation controller " + file + ": " + error);
   } else {
     try {
-      nlohmann::json json = nlohmann::json::parse(in);
+      nlohmann::json json = nlohmann::json::parse(*text);
       made = std::make_shared<const AnimatorController>(AnimatorController::parse(json, file));
     } catch (const nlohmann::json::exception& e) {
       Log::error("Can't read animation controller " + file + ": " + e.what());

@@ -1,6 +1,7 @@
 #include "platform/animation/animator_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/content_error.h"
 #include "platform/core/field_codec.h"
@@ -22,7 +23,19 @@ struct Where {
 
 float number(const Json& j, const Where& w, const char* what) {
   if (!j.is_number()) w.fail(std::string(what) + " must be a number, found " + j.dump());
-  return j.get<float>();
+  const float value = j.get<float>();
+  if (!std::isfinite(value)) w.fail(std::string(what) + " is out of range: " + j.dump());
+  return value;
+}
+
+// Normalised times are whole-number counted for loops and events: a length far below a frame
+// would turn them into numbers no integer holds.
+constexpr float kShortestLength = 0.001f;
+constexpr float kLongestLength = 86400.0f;
+
+void checkLength(float length, const Where& w) {
+  if (!(length >= kShortestLength && length <= kLongestLength))
+    w.fail("\"length\" must be between 0.001 and 86400 seconds, found " + std::to_string(length));
 }
 
 void checkKeys(const Json& object, std::initializer_list<std::string_view> known, const Where& w) {
@@ -127,11 +140,12 @@ StateDef readState(const std::string& name, const Json& j, const Where& w) {
   }
   if (j.contains("length")) {
     s.length = number(j["length"], w, "\"length\"");
-    if (!(s.length > 0)) w.fail("\"length\" must be more than 0");
+    checkLength(s.length, w);
   } else {
     float last = 0;
     for (auto& t : s.tracks) last = std::max(last, t.keys.back().time);
     s.length = last > 0 ? last : 1.0f;
+    checkLength(s.length, w);
   }
   if (j.contains("loop")) {
     if (!j["loop"].is_boolean()) w.fail("\"loop\" must be true or false");

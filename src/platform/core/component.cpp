@@ -28,6 +28,13 @@ bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && o
 
 std::string Component::typeName() const { return type_ ? type_->name : std::string("Component"); }
 
+bool Component::firstFailureOf(std::string_view hook) const {
+  for (const auto& h : failedHooks_)
+    if (h == hook) return false;
+  failedHooks_.emplace_back(hook);
+  return true;
+}
+
 std::string Component::describe() const {
   return (object_ ? object_->path() : std::string("?")) + " (" + typeName() + ")";
 }

@@ -44,6 +44,9 @@ class Component {
   // "Canvas/Item1 (HoldItemOverItem)" for log lines.
   std::string describe() const;
   Lifetime& lifetime() { return lifetime_; }
+  // True the first time `hook` of this component fails; a hook that runs every step and fails
+  // every step is logged once, not 50 times a second.
+  bool firstFailureOf(std::string_view hook) const;
 
   template <class T>
   T* get() const;  // sibling component (defined in game_object.h)
@@ -91,6 +94,7 @@ class Component {
   bool destroyed_ = false;
   size_t engineIndex_ = 0;
   std::vector<std::unique_ptr<SequenceRun>> sequences_;
+  mutable std::vector<std::string> failedHooks_;
   Lifetime lifetime_;
 };
 

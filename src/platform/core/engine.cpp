@@ -14,24 +14,42 @@
 namespace kd {
 namespace {
 Engine* gCurrent = nullptr;
+// Engines alive, oldest first: when one goes, the newest left becomes current (tests replace one
+// world by another, and the old one may go after the new one was made).
+std::vector<Engine*>& liveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
 }
 
+namespace {
+// Hooks that run every frame or physics step: their failures repeat until the content is mended.
+bool runsEveryStep(std::string_view hook) {
+  for (std::string_view h : {"onFrame", "onPhysicsStep", "onAfterFrame", "onTriggerStay", "animation", "particles", "sequence condition"})
+    if (h == hook) return true;
+  return false;
+}
+}  // namespace
+
 bool guardedCall(const Component* component, const char* hook, const std::function<void()>& f) {
+  std::string what;
   try {
     f();
     return true;
   } catch (const std::exception& e) {
-    Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") + ": " + e.what());
+    what = std::string(": ") + e.what();
   } catch (...) {
-    Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?"));
   }
+  if (component && runsEveryStep(hook) && !component->firstFailureOf(hook)) return false;
+  Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") + what);
   return false;
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-  previous_ = gCurrent;
+  const bool firstEngine = liveEngines().empty();
+  liveEngines().push_back(this);
   gCurrent = this;
-  if (!previous_) ClassStateResets::runAll();
+  if (firstEngine) ClassStateResets::runAll();
   sequences_ = std::make_unique<SequenceScheduler>(*this);
   random_ = std::make_unique<Random>(config_.seeded ? config_.seed : std::random_device{}());
   if (!config_.now.empty()) {
@@ -59,7 +77,9 @@ Engine::~Engine() {
   stages_.clear();
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   services_.clear();
-  gCurrent = previous_;
+  auto& engines = liveEngines();
+  engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
+  gCurrent = engines.empty() ? nullptr : engines.back();
 }
 
 Engine& Engine::current() {

@@ -167,7 +167,6 @@ class Engine {
   std::uint64_t transformChanges_ = 1;  // caches start at 0: never valid
   std::uint64_t hierarchyChanges_ = 1;
   double fixedClockCarry_ = 0;
-  Engine* previous_ = nullptr;
 };
 
 // The running engine (one per process; tests create their own).

@@ -44,6 +44,13 @@ fs::path PersistentData::path(const fs::path& sub) const {
   fs::path rel = full.lexically_relative(root_);
   if (rel.empty() || *rel.begin() == "..") throw FileError("Bad file name: " + sub.string() + " is outside the data folder");
   if (!full.has_filename()) full = full.parent_path();  // "Pictures/" names the folder
+  // A link inside the folder must not carry a write out of it either.
+  std::error_code ec;
+  const fs::path realRoot = fs::weakly_canonical(root_, ec);
+  const fs::path real = ec ? fs::path() : fs::weakly_canonical(full, ec);
+  const fs::path realRel = real.lexically_relative(realRoot);
+  if (ec || realRel.empty() || *realRel.begin() == "..")
+    throw FileError("Bad file name: " + sub.string() + " leads outside the data folder");
   return full;
 }
 
@@ -66,7 +73,9 @@ void PersistentData::writeFile(const fs::path& sub, std::span<const std::uint8_t
   std::error_code ec;
   if (fs::is_directory(file, ec)) throw FileError("Can't write " + file.string() + ": it is a folder");
   const fs::path tmp = fs::path(file.string() + ".tmp");
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A stale or planted temporary file (a link included) is removed, never written through.
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) throw FileError(failure("Can't write", file, errno));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) throw FileError(failure("Can't write", file, errno));
   size_t done = 0;
   while (done < bytes.size()) {

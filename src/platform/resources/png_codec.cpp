@@ -9,6 +9,8 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/resources/file_reader.h"
+
 namespace kd {
 namespace {
 
@@ -117,9 +119,11 @@ PixelImage PngCodec::decode(std::span<const std::uint8_t> bytes) {
 }
 
 PixelImage PngCodec::readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in || std::filesystem::is_directory(file)) throw ImageCodecError("File not found: " + file.string());
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto read = readContentFile(file, error);
+  if (!read && error.rfind("is larger", 0) == 0) throw ImageCodecError("Can't read " + file.string() + ": it " + error);
+  if (!read) throw ImageCodecError("File not found: " + file.string());
+  std::vector<std::uint8_t> bytes(read->begin(), read->end());
   try {
     return decode(bytes);
   } catch (const ImageCodecError& e) {

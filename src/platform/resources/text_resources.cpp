@@ -6,6 +6,7 @@
 
 #include "platform/log/log.h"
 #include "platform/resources/asset_paths.h"
+#include "platform/resources/file_reader.h"
 
 namespace kd {
 namespace fs = std::filesystem;
@@ -50,12 +51,13 @@ std::optional<std::string> TextResources::load(std::string_view nameOrPath) {
       Log::error("resources: refused to load " + candidate.string() + ": it leads outside the resources folder");
       return std::nullopt;
     }
-    std::ifstream in(candidate, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !in.is_open()) {
-      Log::error("resources: cannot read " + candidate.string());
+    std::string error;
+    auto read = readContentFile(candidate, error);
+    if (!read) {
+      Log::error("resources: cannot read " + candidate.string() + ": " + error);
       return std::nullopt;
     }
+    std::string text = std::move(*read);
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     return text;
   }

@@ -1,25 +1,23 @@
 #include "platform/scene/scene_loader.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/resources/asset_paths.h"
+#include "platform/resources/file_reader.h"
 
 namespace kd {
 namespace {
 using Json = nlohmann::json;
 
 Json readJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(file.filename().string() + ": can't open the file");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+  std::string error;
+  auto text = readContentFile(file, error);
+  if (!text) throw ContentError(file.filename().string() + ": " + error);
   try {
-    return Json::parse(buffer.str());
+    return Json::parse(*text);
   } catch (const Json::parse_error& e) {
     throw ContentError(file.filename().string() + ": bad JSON: " + e.what());
   }
@@ -66,6 +64,7 @@ std::vector<GameObject*> SceneLoader::buildSceneFile(const std::filesystem::path
 std::vector<GameObject*> SceneLoader::buildSceneJson(const Json& scene, const std::string& file, int sceneId) {
   pending_.clear();
   built_.clear();
+  startLoad();
   buildingScene_ = true;
   try {
     const Json* objects = &scene;
@@ -92,6 +91,7 @@ std::vector<GameObject*> SceneLoader::buildSceneJson(const Json& scene, const st
 GameObject* SceneLoader::buildObject(const Json& node, GameObject* parent, const std::string& file) {
   pending_.clear();
   built_.clear();
+  startLoad();
   buildingScene_ = false;
   GameObject* root = nullptr;
   const size_t childrenBefore = parent ? parent->childCount() : 0;
@@ -109,6 +109,18 @@ GameObject* SceneLoader::buildObject(const Json& node, GameObject* parent, const
   return root;
 }
 
+void SceneLoader::startLoad() {
+  prefabs_.clear();
+  objectsBuilt_ = 0;
+}
+
+const Json& SceneLoader::prefabJson(const std::filesystem::path& path) {
+  const std::string key = path.string();
+  auto it = prefabs_.find(key);
+  if (it == prefabs_.end()) it = prefabs_.emplace(key, readJsonFile(path)).first;
+  return it->second;
+}
+
 GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::string& file, int depth) {
   if (depth > 64) throw ContentError(file + ": objects nest too deep (a prefab that includes itself?)");
   if (!node.is_object()) throw ContentError(file + ": an object must be a JSON object, found " + node.dump().substr(0, 80));
@@ -117,11 +129,11 @@ GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::
     if (!node["prefab"].is_string()) throw ContentError(file + ": \"prefab\" must be a prefab name");
     std::string prefabName = node["prefab"].get<std::string>();
     auto path = prefabFile(prefabName);
+    const bool named = node.contains("name") && node["name"].is_string();
     if (!std::filesystem::exists(path))
-      throw ContentError(file + ": " + (parent ? parent->path() + "/" : "") + node.value("name", prefabName) +
+      throw ContentError(file + ": " + (parent ? parent->path() + "/" : "") + (named ? node["name"].get<std::string>() : prefabName) +
                          ": no prefab \"" + prefabName + "\"");
-    Json prefab = readJsonFile(path);
-    object = build(prefab, parent, path.filename().string(), depth + 1);
+    object = build(prefabJson(path), parent, path.filename().string(), depth + 1);
     applyNode(*object, node, file, true);
     if (node.contains("set")) {
       if (!node["set"].is_object()) throw ContentError(where(file, *object) + ": \"set\" must map paths to overrides");
@@ -132,10 +144,15 @@ GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::
       }
     }
   } else {
-    std::string name = node.value("name", std::string("Object"));
-    if (!node.contains("name") || !node["name"].is_string())
-      throw ContentError(file + ": " + (parent ? parent->path() + ": " : "") + "an object needs a \"name\"");
-    object = engine_.createObject(name, parent);
+    // Not named yet: the object is named by its place.
+    const std::string at = file + ": " + (parent ? parent->path() + ": child " : "object ") +
+                           std::to_string(parent ? parent->childCount() + 1 : built_.size() + 1);
+    if (!node.contains("name")) throw ContentError(at + ": an object needs a \"name\"");
+    if (!node["name"].is_string()) throw ContentError(at + ": \"name\" must be a text, found " + node["name"].dump().substr(0, 80));
+    if (++objectsBuilt_ > kMaxObjectsPerLoad)
+      throw ContentError(file + ": " + (parent ? parent->path() + ": " : "") + "more than " + std::to_string(kMaxObjectsPerLoad) +
+                         " objects in one load (a prefab that instances others over and over?)");
+    object = engine_.createObject(node["name"].get<std::string>(), parent);
     // Every root is recorded at once, so a failure further down removes it again.
     if (!parent) built_.push_back(object);
     applyNode(*object, node, file, false);

@@ -13,6 +13,7 @@
 // anywhere in the file. Any error names the file, the object path and the field, and leaves
 // nothing behind.
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ class SceneLoader {
   // Builds one object tree (a prefab instance or plain node) under `parent` (or as a root).
   GameObject* buildObject(const nlohmann::json& node, GameObject* parent, const std::string& fileForErrors);
 
+  // One load creates at most this many objects; past it the load fails with a clear error.
+  static constexpr size_t kMaxObjectsPerLoad = 50000;
+
+  // Prefab files read by the last load (each at most once).
+  size_t prefabFilesRead() const { return prefabs_.size(); }
+
   static std::filesystem::path sceneFile(const std::string& nameOrFile);
   static std::filesystem::path prefabFile(const std::string& name);
 
@@ -41,6 +48,9 @@ class SceneLoader {
     nlohmann::json fields;
     std::string file;
   };
+  void startLoad();
+  // Each prefab file is read and parsed once per load.
+  const nlohmann::json& prefabJson(const std::filesystem::path& path);
   GameObject* build(const nlohmann::json& node, GameObject* parent, const std::string& file, int depth);
   void applyNode(GameObject& object, const nlohmann::json& node, const std::string& file, bool isOverride);
   void applyComponents(GameObject& object, const nlohmann::json& list, const std::string& file, bool isOverride);
@@ -50,6 +60,8 @@ class SceneLoader {
   Engine& engine_;
   std::vector<PendingFields> pending_;
   std::vector<GameObject*> built_;  // roots built by this load
+  std::map<std::string, nlohmann::json> prefabs_;
+  size_t objectsBuilt_ = 0;
   bool buildingScene_ = false;       // a whole scene: references stay inside it (and persistent objects)
 };
 

@@ -1,11 +1,11 @@
 #include "platform/scene/scene_manager.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/resources/asset_paths.h"
+#include "platform/resources/file_reader.h"
 #include "platform/scene/scene_loader.h"
 
 namespace kd {
@@ -15,13 +15,14 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
 bool SceneManager::loadBuildList() { return loadBuildList(AssetPaths::resolve("scenes/build_list.json")); }
 
 bool SceneManager::loadBuildList(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) {
-    Log::error("Can't read the scene list " + file.filename().string());
+  std::string error;
+  auto text = readContentFile(file, error);
+  if (!text) {
+    Log::error("Can't read the scene list " + file.filename().string() + ": " + error);
     return false;
   }
   try {
-    auto j = nlohmann::json::parse(in);
+    auto j = nlohmann::json::parse(*text);
     std::vector<std::string> names;
     for (auto& n : j.at("scenes")) names.push_back(n.get<std::string>());
     buildList_ = std::move(names);

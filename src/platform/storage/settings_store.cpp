@@ -238,7 +238,9 @@ bool SettingsStore::flush() {
     return false;
   };
 
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A stale or planted temporary file (a link included) is removed, never written through.
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return fail("cannot remove the old " + tmp.string(), errno);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return fail("cannot create " + tmp.string(), errno);
   if (!writeAll(fd, text) || ::fsync(fd) != 0) {
     const int err = errno;

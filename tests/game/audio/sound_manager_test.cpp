@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "game/menus/menu_manager.h"
 #include "platform/host/device_screen.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/image.h"
@@ -338,6 +340,73 @@ TEST_F(SoundManagerTest, InstanceKeepsTheFirstManagerFound) {
   w.frame();
   auto* second = w->find("Second")->get<SoundManager>();
   EXPECT_EQ(SoundManager::Instance(), second);
+}
+
+TEST_F(SoundManagerTest, WithSoundOffTheLevelLoadedFirstStartsNoMusic) {
+  // The level scene carries the manager: its scene-loaded notice comes before its first frame.
+  const auto file = w.dataDir() / "Level.json";
+  std::ofstream(file) << scene().dump();
+  w->scenes().setBuildList({"First", "MainScene", "CharacterSelect", "Level"});
+  w->settings().setInt("SoundOn", 0);
+  ASSERT_TRUE(w->scenes().loadNow(file.string()));
+  w.frame();
+  manager = SoundManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(SoundManager::soundOn, 0);
+  EXPECT_FALSE(source("menuMusic")->isPlaying());
+  EXPECT_TRUE(playing().empty());
+}
+
+TEST_F(SoundManagerTest, AStoredSwitchOtherThan0Or1ReadsAsOnAndIsLogged) {
+  struct Case {
+    nlohmann::json stored;
+    const char* logged;
+  };
+  const Case cases[] = {{2, "\"SoundOn\" holds 2, not 0 or 1: sound is on"},
+                        {-1, "\"SoundOn\" holds -1, not 0 or 1"},
+                        {"x", "\"SoundOn\" holds \"x\", not 0 or 1"},
+                        {"1", "\"SoundOn\" holds \"1\", not 0 or 1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.dump());
+    SoundManager::ResetForTests();
+    TestWorld fresh;
+    if (c.stored.is_string())
+      fresh->settings().setString("SoundOn", c.stored.get<std::string>());
+    else
+      fresh->settings().setInt("SoundOn", c.stored.get<int>());
+    fresh.load(scene());
+    fresh.frame();
+    EXPECT_TRUE(fresh.logged(c.logged));
+    EXPECT_EQ(SoundManager::soundOn, 1);
+    SoundManager::PlaySound("ButtonClick");
+    EXPECT_TRUE(SoundManager::IsSoundPlaying("ButtonClick"));
+    // The switch works from there: off, then on again.
+    SoundManager::ToggleSound();
+    EXPECT_EQ(SoundManager::soundOn, 0);
+    EXPECT_EQ(fresh->settings().getInt("SoundOn", -1), 0);
+    SoundManager::ToggleSound();
+    EXPECT_EQ(SoundManager::soundOn, 1);
+    EXPECT_EQ(fresh->settings().getInt("SoundOn", -1), 1);
+  }
+}
+
+TEST_F(SoundManagerTest, AKnownNameWithoutASourceIsLoggedOncePerName) {
+  w.load(R"({"name": "SoundManager", "components": [{"type": "SoundManager"}]})");
+  w.frame();
+  const size_t mark = kd::Log::size();
+  for (int i = 0; i < 50; ++i) {
+    SoundManager::PlaySound("LaserSound");
+    SoundManager::IsSoundPlaying("LaserSound");
+    SoundManager::PlaySound("SpraySound");
+  }
+  size_t laser = 0, spray = 0;
+  for (size_t at = mark; at < kd::Log::size(); ++at) {
+    const kd::LogEntry& entry = *kd::Log::at(at);
+    if (entry.text.find("no audio source for the sound \"LaserSound\"") != std::string::npos) ++laser;
+    if (entry.text.find("no audio source for the sound \"SpraySound\"") != std::string::npos) ++spray;
+  }
+  EXPECT_EQ(laser, 1u);
+  EXPECT_EQ(spray, 1u);
 }
 
 }  // namespace

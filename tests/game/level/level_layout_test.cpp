@@ -5,6 +5,7 @@
 #include "game/level/level_scene.h"
 #include "game/tools/dressing_item.h"
 #include "game/tools/item_drag_script.h"
+#include "platform/log/log.h"
 #include "platform/ui/image.h"
 
 namespace level_test {
@@ -110,16 +111,40 @@ TEST(LevelLayout, SlotsAndMarkersOfRowsOfOneTwoFourAndFiveTools) {
   }
 }
 
-TEST(LevelLayout, ACountTextOtherThanOneToFivePlacesNothingButStillCounts) {
-  for (const char* count : {"6", " 3"}) {
+TEST(LevelLayout, ACountWithSpacesLaysItsRowOutAsTheNumberItReads) {
+  // "3, 3, 3, 1" reads as 3, 3, 3, 1: every phase gets its tools, so the level can be finished.
+  LevelWorld l(usualTools(), levelEntry("1", 4, "3, 3, 3, 1", "0,1,2,3,4,5,6,7,8,9"));
+  ASSERT_TRUE(LevelManager::levelManager);
+  EXPECT_EQ(l.level->phaseQuests, (std::vector<int>{3, 3, 3, 1}));
+  const std::pair<const char*, float> placed[] = {{"A0", -200}, {"B1", 720}, {"C0", 1240}, {"DressingItem", 1640}, {"D0", 2160}};
+  for (const auto& [name, x] : placed) expectAt(l.at(name), x, -600);
+  EXPECT_EQ(l.markerOf("D0"), "M3");
+}
+
+TEST(LevelLayout, ACountOutsideOneToFiveIsAContentErrorWithOneLogLine) {
+  for (const char* count : {"6", "0", "-1", " 7"}) {
     SCOPED_TRACE(count);
-    // The second row starts at the entry the first one left untouched.
-    LevelWorld l(row({Kind::Hold, Kind::Hold}), levelEntry("1", 2, std::string(count) + ",1", "0,1"));
-    EXPECT_EQ(l.level->phaseQuests, (std::vector<int>{count[0] == '6' ? 6 : 3, 1}));
-    expectAt(l.at("T0"), 720, -600);
-    EXPECT_EQ(l.markerOf("T0"), "M3");
-    EXPECT_TRUE(l.tool("T1")->get<HoldItemOverItem>()->targetItems.empty()) << "never set up";
+    LevelWorld l(row({Kind::Hold, Kind::Hold}), levelEntry("1", 2, "1," + std::string(count), "0,1"));
+    EXPECT_FALSE(LevelManager::levelManager) << "the set-up stopped";
+    l.w.frame();  // the tools start: the dressing tool adds no second, misleading line
+    size_t lines = 0;
+    for (size_t at = l.w.logMark(); at < kd::Log::size(); ++at)
+      if (const kd::LogEntry* e = kd::Log::at(at); e && e->level == kd::LogLevel::Error) ++lines;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_TRUE(l.w.logged("Levels.xml: level \"1\": element \"itemsPerPhase\", entry 2: "));
+    EXPECT_TRUE(l.w.logged("tools, a phase has 1 to 5"));
+    expectAt(l.at("T0"), 0, 0);
   }
+}
+
+TEST(LevelLayout, NoEntryForThePatientIsLoggedAndStillShowsThePatient) {
+  LevelWorld l(row({Kind::Hold}), levelEntry("1", 1, "1", "0"), 1);
+  ASSERT_TRUE(LevelManager::levelManager);
+  EXPECT_TRUE(l.w.logged("Levels.xml level \"2\": the level file has no entry for this patient (id \"2\"): no phases and no tools"));
+  EXPECT_EQ(l.level->numberOfPhases, 0);
+  l.w.frame();
+  EXPECT_EQ(l.tool("T0"), nullptr) << "unused tools go";
+  EXPECT_EQ(l.w->find("Canvas/Holder")->childCount(), 1u) << "the patient is still made";
 }
 
 TEST(LevelLayout, AListEntryThatIsNoToolBlocksTheRestOfItsRowAndTheNextRowStartsThere) {

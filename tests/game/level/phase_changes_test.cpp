@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/level/level_layout.h"
 #include "game/level/level_scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas_group.h"
@@ -100,6 +101,99 @@ TEST(PhaseChanges, PreviousOnlyLowersThePhaseAndShowsOrHidesAButtonOnTheWay) {
     EXPECT_EQ(next->blocksRaycasts, c.nextShown);
     // Markers stay where they are on the way back.
     EXPECT_EQ(l.markerOf("A0"), "M0");
+  }
+}
+
+// The tools of each phase of the usual level, in list order.
+const std::vector<std::vector<const char*>> kPhaseTools = {{"A0", "A1", "A2"}, {"B0", "B1", "B2"}, {"C0", "C1", "DressingItem"}, {"D0"}};
+
+// Finishes a tool as the tools do: its spots done, then the reporting protocol.
+void finishTool(PhaseWorld& l, const char* name) {
+  kd::GameObject* tool = l.tool(name);
+  if (auto* hold = tool->get<HoldItemOverItem>()) {
+    if (hold->CheckIfAllItemsAreFinished()) return;
+    hold->itemsDone.assign(hold->itemsDone.size(), true);
+  } else if (auto* taping = tool->get<TapingItem>()) {
+    if (taping->CheckIfAllItemsAreFinished()) return;
+    taping->itemsDone.assign(taping->itemsDone.size(), true);
+  }
+  l.level->CountFinishedItem();
+  kd::Handle<kd::GameObject>* marker = level_layout::MarkerHolderOf(*tool);
+  (*marker)->get<kd::Animator>()->play("ItemDoneAnimation");
+  l.level->ShowNextPhaseButtonIfPhaseIsFinished();
+}
+
+bool finished(PhaseWorld& l, const char* name) {
+  kd::GameObject* tool = l.tool(name);
+  if (auto* hold = tool->get<HoldItemOverItem>()) return hold->CheckIfAllItemsAreFinished();
+  return tool->get<TapingItem>()->CheckIfAllItemsAreFinished();
+}
+
+bool nextShown(PhaseWorld& l) {
+  kd::GameObject* next = l.w->find("Canvas/Next");
+  const kd::CanvasGroup* group = next->get<kd::CanvasGroup>();
+  return next->activeSelf() && group->alpha > 0 && group->interactable;
+}
+
+// After entering a phase every tool of it shows its own state on its marker, and the next-phase
+// button is there exactly when the phase is finished and not the last.
+void expectPhaseShown(PhaseWorld& l, const std::string& step) {
+  const int phase = l.level->currentPhase;
+  if (phase > 3) return;
+  bool all = true;
+  for (const char* name : kPhaseTools[static_cast<size_t>(phase)]) {
+    const bool done = finished(l, name);
+    all = all && done;
+    const std::string marker = l.markerOf(name);
+    EXPECT_EQ(l.animatorAt("Canvas/Row/Markers/" + marker)->currentStateName(), done ? "ItemDoneAnimation" : "ItemNotDone")
+        << step << ": " << name << "'s marker " << marker;
+  }
+  EXPECT_EQ(nextShown(l), all && phase < 3) << step << ": the next-phase button in phase " << phase;
+}
+
+TEST(PhaseChanges, FromEveryStateOfNextAndPreviousTheChildReachesTheNextPatientButton) {
+  // F finishes the phase on screen, f one more tool of it, N presses next (only when shown), P previous.
+  const char* sequences[] = {
+      "",         "F",         "FN",         "FNP",        "FNPN",        "FNFNP",      "FNFNPN",   "FNFNPP",
+      "FNFNPPN",  "FNFNPPNN",  "FNfP",       "FNfPN",      "FNfPNf",      "FNFNFNP",    "FNFNFNPN", "FNFNFNPPP",
+      "FNFNFNPPPN", "FNFNFNF", "FNFNFNFP",   "FNFNFNFPN",  "FNFNFNFPPNN", "FNFNfPPNN",  "FP",       "fP",
+  };
+  for (const char* sequence : sequences) {
+    SCOPED_TRACE(std::string("sequence \"") + sequence + "\"");
+    PhaseWorld l;
+    std::string step;
+    for (const char* c = sequence; *c; ++c) {
+      step += *c;
+      const auto& tools = kPhaseTools[static_cast<size_t>(std::min(l.level->currentPhase, 3))];
+      switch (*c) {
+        case 'F':
+          for (const char* name : tools) finishTool(l, name);
+          break;
+        case 'f':
+          for (const char* name : tools)
+            if (!finished(l, name)) {
+              finishTool(l, name);
+              break;
+            }
+          break;
+        case 'N':
+          ASSERT_TRUE(nextShown(l)) << step << ": the next-phase button is not there to press";
+          l.level->NextPhaseClicked();
+          expectPhaseShown(l, step);
+          break;
+        case 'P':
+          l.level->PreviousPhaseClicked();
+          expectPhaseShown(l, step);
+          break;
+      }
+    }
+    // From here the child finishes what is on screen and goes on whenever the button is there.
+    for (int moves = 0; moves < 8 && !l.active("Canvas/NextPatient"); ++moves) {
+      for (const char* name : kPhaseTools[static_cast<size_t>(std::min(l.level->currentPhase, 3))]) finishTool(l, name);
+      ASSERT_TRUE(nextShown(l)) << step << ": stuck in phase " << l.level->currentPhase;
+      l.level->NextPhaseClicked();
+    }
+    EXPECT_TRUE(l.active("Canvas/NextPatient")) << step;
   }
 }
 

@@ -333,7 +333,12 @@ TEST(AnimatorControllerParse, FaultsNameTheFileAndThePlace) {
       {R"({"layers": []})", "needs \"layers\""},
       {R"({"layers": [{"states": {"A": {}, "B": {}}}]})", "needs a \"defaultState\""},
       {R"({"layers": [{"defaultState": "C", "states": {"A": {}}}]})", "\"defaultState\" names no state"},
-      {R"({"layers": [{"states": {"A": {"length": 0}}}]})", "state \"A\": \"length\" must be more than 0"},
+      {R"({"layers": [{"states": {"A": {"length": 0}}}]})", "state \"A\": \"length\" must be between 0.001 and 86400"},
+      // Lengths whose normalised times no integer holds (a loop counted from 1e-45 s).
+      {R"({"layers": [{"states": {"A": {"length": 1e-45, "loop": true}}}]})", "state \"A\": \"length\" must be between"},
+      {R"({"layers": [{"states": {"A": {"tracks": [{"property": "alpha", "keys": [[1e-45, 1]]}]}}}]})", "\"length\" must be between"},
+      {R"({"layers": [{"states": {"A": {"length": 1e300}}}]})", "\"length\" is out of range"},
+      {R"({"layers": [{"states": {"A": {"length": 1e6}}}]})", "\"length\" must be between"},
       {R"({"layers": [{"states": {"A": {"tracks": [{"property": "wobble", "keys": [[0, 1]]}]}}}]})", "unknown property \"wobble\""},
       {R"({"layers": [{"states": {"A": {"tracks": [{"property": "alpha", "keys": [[1, 1], [0, 0]]}]}}}]})", "track 0, key 1: keys must be in time order"},
       {R"({"layers": [{"states": {"A": {"tracks": [{"property": "position", "keys": [[0, 1]]}]}}}]})", "expected [x, y]"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/content_error.h"
 #include "platform/log/log.h"
 #include "support/probe.h"
 #include "support/test_world.h"
@@ -79,6 +80,28 @@ TEST(Lifecycle, AnExceptionInAHookStopsOnlyThatStep) {
   EXPECT_EQ(a->counter, 2);
   EXPECT_EQ(b->counter, 2);
   EXPECT_TRUE(w.logged("Error in onFrame of A (Probe): probe failure"));
+}
+
+TEST(Lifecycle, AnErrorRepeatedEveryStepIsLoggedOncePerObjectAndStepKind) {
+  struct Broken : Component {
+    void onFrame() override { throw ContentError("Level.json: Canvas/Tool: the marker is missing"); }
+    void onPhysicsStep() override { throw ContentError("Level.json: Canvas/Tool: no targets"); }
+  };
+  TestWorld w;
+  w.object("A")->addComponent<Broken>();
+  w.object("B")->addComponent<Broken>();
+  w.seconds(1.0, 0.02);  // 50 frames, 50 physics steps
+  size_t frameA = 0, stepA = 0, frameB = 0;
+  for (size_t at = w.logMark(); at < Log::size(); ++at) {
+    const std::string& text = Log::at(at)->text;
+    if (text.find("Error in onFrame of A ") == 0) ++frameA;
+    if (text.find("Error in onPhysicsStep of A ") == 0) ++stepA;
+    if (text.find("Error in onFrame of B ") == 0) ++frameB;
+  }
+  EXPECT_EQ(frameA, 1u);
+  EXPECT_EQ(stepA, 1u);
+  EXPECT_EQ(frameB, 1u);
+  EXPECT_TRUE(w.logged("Error in onFrame of A (Component): Level.json: Canvas/Tool: the marker is missing"));
 }
 
 TEST(Lifecycle, PhysicsStepsFollowScaledTime) {

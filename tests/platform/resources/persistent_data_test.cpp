@@ -118,5 +118,30 @@ TEST(PersistentData, RefusesPathsOutsideTheFolderAndReportsFailures) {
   EXPECT_FALSE(fs::exists(w.dataDir().parent_path() / "evil.txt"));
 }
 
+TEST(PersistentData, LinksInsideTheFolderCarryNoWriteOutOfIt) {
+  test::TestWorld w;
+  auto& data = w->service<PersistentData>();
+  const fs::path outside = test::uniqueTempDir("kiddoc-outside");
+  std::ofstream(outside / "victim.txt") << "keep";
+  fs::create_directory_symlink(outside, w.dataDir() / "Pictures");
+  fs::create_symlink(outside / "victim.txt", w.dataDir() / "victim.txt");
+  // A planted temporary file that leads to someone else's file.
+  fs::create_directories(w.dataDir() / "Real");
+  fs::create_symlink(outside / "victim.txt", w.dataDir() / "Real" / "shot.png.tmp");
+
+  EXPECT_NE(failureOf([&] { data.writeFile("Pictures/shot.png", std::string("x")); }).find("leads outside the data folder"),
+            std::string::npos);
+  EXPECT_NE(failureOf([&] { data.createFolder("Pictures/Sub"); }).find("leads outside"), std::string::npos);
+  EXPECT_NE(failureOf([&] { data.writeFile("victim.txt", std::string("x")); }).find("leads outside"), std::string::npos);
+  EXPECT_NE(failureOf([&] { data.copyFile("Real/none.png", "Pictures/copy.png"); }).find("leads outside"), std::string::npos);
+  data.writeFile("Real/shot.png", std::string("picture"));
+  EXPECT_EQ(slurp(w.dataDir() / "Real" / "shot.png"), "picture");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(w.dataDir() / "Real" / "shot.png.tmp")));
+  EXPECT_EQ(slurp(outside / "victim.txt"), "keep");
+  EXPECT_FALSE(fs::exists(outside / "shot.png"));
+  EXPECT_FALSE(fs::exists(outside / "Sub"));
+  fs::remove_all(outside);
+}
+
 }  // namespace
 }  // namespace kd

@@ -4,6 +4,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/resources/asset_paths.h"
+#include "platform/resources/file_reader.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
 #include "support/probe.h"
@@ -93,6 +94,10 @@ TEST_F(Scenes, BadFilesFailCleanlyNamingFileObjectAndField) {
       {R"({"objects":[{"prefab":"Ghost"}]})", "no prefab \"Ghost\""},
       {R"({"objects":[{"name":"A","components":[{"type":"FieldHolder","self":"Old"}]}]})", "no object at path \"Old\""},
       {R"({"objects":[{"name":"A","components":[{"type":"FieldHolder","codeState":3}]}]})", "codeState is set by the game"},
+      // An object whose name is no text is named by its place, in the file it sits in.
+      {R"({"objects":[{"name":"A","children":[{"name":"B"},{"name":5}]}]})", "Bad.json: A: child 2: \"name\" must be a text, found 5"},
+      {R"({"objects":[{"name":"A"},{"name":[1]}]})", "Bad.json: object 2: \"name\" must be a text, found [1]"},
+      {R"({"objects":[{"prefab":"Ghost","name":7}]})", "Bad.json: Ghost: no prefab \"Ghost\""},
   };
   for (auto& c : cases) {
     write("scenes/Good.json", R"({"objects":[{"name":"Old"}]})");
@@ -106,6 +111,54 @@ TEST_F(Scenes, BadFilesFailCleanlyNamingFileObjectAndField) {
     EXPECT_NE(w->find("Old"), nullptr) << "a failed load keeps the scene it had";
     EXPECT_EQ(w->find("A"), nullptr) << "nothing of the failed scene is left";
   }
+}
+
+TEST_F(Scenes, APrefabThatInstancesAnotherTwiceOverAndOverStopsAtTheObjectCap) {
+  // Level k holds two instances of level k+1: 2^31 objects at 31 levels.
+  for (int k = 0; k < 31; ++k)
+    write("prefabs/L" + std::to_string(k) + ".json", R"({"name":"L)" + std::to_string(k) + R"(","children":[{"prefab":"L)" +
+                                                         std::to_string(k + 1) + R"("},{"prefab":"L)" + std::to_string(k + 1) + R"("}]})");
+  write("prefabs/L31.json", R"({"name":"Leaf"})");
+  write("scenes/Good.json", R"({"objects":[{"name":"Old"}]})");
+  write("scenes/Bomb.json", R"({"objects":[{"name":"A","children":[{"prefab":"L0"}]}]})");
+  TestWorld w;
+  ASSERT_TRUE(w->scenes().loadNow("Good"));
+  EXPECT_FALSE(w->scenes().loadNow("Bomb"));
+  EXPECT_TRUE(w.logged("more than " + std::to_string(SceneLoader::kMaxObjectsPerLoad) + " objects in one load"));
+  EXPECT_NE(w->find("Old"), nullptr);
+  EXPECT_EQ(w->find("A"), nullptr);
+}
+
+TEST_F(Scenes, APrefabIsReadOncePerLoad) {
+  write("prefabs/Spot.json", R"({"name":"Spot"})");
+  write("prefabs/Pair.json", R"({"name":"Pair","children":[{"prefab":"Spot"},{"prefab":"Spot"}]})");
+  std::string children;
+  for (int i = 0; i < 20; ++i) children += std::string(i ? "," : "") + R"({"prefab":"Pair","name":"P)" + std::to_string(i) + R"("})";
+  TestWorld w;
+  SceneLoader loader(w.engine());
+  auto built = loader.buildSceneJson(nlohmann::json::parse(R"({"objects":[{"name":"A","children":[)" + children + "]}]}"), "Many.json", 1);
+  ASSERT_EQ(built.size(), 1u);
+  EXPECT_EQ(built[0]->childCount(), 20u);
+  EXPECT_EQ(built[0]->find("P19/Spot") != nullptr, true);
+  EXPECT_EQ(loader.prefabFilesRead(), 2u);
+}
+
+TEST_F(Scenes, FilesOverTheSizeCapAreRefused) {
+  write("scenes/Good.json", R"({"objects":[{"name":"Old"}]})");
+  {
+    std::ofstream big(assets_ / "scenes" / "Huge.json");
+    big << R"({"objects":[{"name":"A","comment":")";
+    big << std::string(kMaxContentFileBytes, 'x');
+    big << R"("}]})";
+  }
+  TestWorld w;
+  ASSERT_TRUE(w->scenes().loadNow("Good"));
+  EXPECT_FALSE(w->scenes().loadNow((assets_ / "scenes" / "Huge.json").string()));
+  EXPECT_TRUE(w.logged("Huge.json: is larger than 16 MiB"));
+  // A device without end is refused the same way, after reading 16 MiB.
+  EXPECT_FALSE(w->scenes().loadNow("/dev/zero"));
+  EXPECT_TRUE(w.logged("zero: is larger than 16 MiB"));
+  EXPECT_NE(w->find("Old"), nullptr);
 }
 
 }  // namespace

@@ -163,6 +163,22 @@ TEST_F(SettingsStoreTest, StaleTmpFromACrashDoesNotBreakOpen) {
   EXPECT_EQ(again.getInt("coins"), 8);
 }
 
+TEST_F(SettingsStoreTest, APlantedTmpLinkIsNeverWrittenThrough) {
+  fs::create_directories(dir_);
+  const fs::path victim = dir_ / "victim.txt";
+  writeAll(victim, "keep");
+  fs::create_symlink(victim, dir_ / "settings.json.tmp");
+  SettingsStore s;
+  ASSERT_TRUE(s.open(dir_, clock_));
+  s.setInt("coins", 3);
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(readAll(victim), "keep");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "settings.json.tmp")));
+  SettingsStore again;
+  ASSERT_TRUE(again.open(dir_, clock_));
+  EXPECT_EQ(again.getInt("coins"), 3);
+}
+
 TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndTheMemory) {
   SettingsStore s;
   ASSERT_TRUE(s.open(dir_, clock_));

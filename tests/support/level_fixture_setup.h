@@ -1,5 +1,5 @@
 #pragma once
-// For scenes without the full level layout (tests and demos): does at creation what the layout
+// For test scenes without the full level layout: does at creation what the layout
 // does for the tools it places. Sits beside the LevelManager; for every listed tool it runs the
 // hold-over tool's set-up, then its drag component's home capture, and gives it the marker of the
 // same index (when one is listed); it also hands the patient's animation controller to the level

@@ -1,4 +1,4 @@
-#include "game/level/level_fixture_setup.h"
+#include "support/level_fixture_setup.h"
 
 #include <string>
 
