@@ -134,9 +134,6 @@ inline detail::WaitAwaiter seconds(double s) { return {WaitKind::ScaledSeconds, 
 inline detail::WaitAwaiter realSeconds(double s) { return {WaitKind::RealSeconds, s, {}}; }
 inline detail::WaitAwaiter frame() { return {WaitKind::Frame, 0, {}}; }
 inline detail::WaitAwaiter endOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
-// GCC 12 destroys a temporary awaiter inside a co_await expression twice: a condition that
-// captures anything with a destructor (a handle, a shared pointer) must be awaited from a named
-// local, `auto done = wait::until(...); co_await done;`.
 inline detail::WaitAwaiter until(std::function<bool()> condition) { return {WaitKind::Until, 0, std::move(condition)}; }
 }  // namespace wait
 
