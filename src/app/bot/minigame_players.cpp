@@ -7,6 +7,7 @@
 #include "app/bot/choice_player.h"
 #include "game/minigames/bone_part_script.h"
 #include "game/minigames/bone_puzzle_manager.h"
+#include "game/minigames/needle_controls.h"
 
 namespace kd::app {
 namespace {
@@ -68,9 +69,35 @@ OpenedPlay playBonePuzzle(BotHands& hands, GameObject& panelObject) {
   return closeFinished(hands, panel, "the bone puzzle");
 }
 
+OpenedPlay playStitching(BotHands& hands, GameObject& panelObject) {
+  Handle<GameObject> panel(&panelObject);
+  Handle<NeedleControls> needle(firstIn<NeedleControls>(panelObject));
+  if (!needle) return {false, "the stitching panel has no needle game"};
+  hands.waitUntil([&] { return !needle || needle->gameStarted; }, 3);
+  hands.wait(kOpeningSeconds);
+  std::vector<Handle<GameObject>> threads = needle->threads;
+  for (size_t i = 0; i < threads.size(); ++i) {
+    if (!needle || !panel || needle->CheckForLevelFinished()) break;
+    const Handle<GameObject>& thread = threads[i];
+    if (!thread || NeedleControls::IsThreadSewn(*thread)) continue;
+    const std::string n = std::to_string(i + 1);
+    GameObject* start = thread->findInSubtree("Collider" + n + "1");
+    GameObject* end = thread->findInSubtree("Collider" + n + "2");
+    if (!start || !end) return {false, "thread " + thread->path() + " lacks its start or end dot"};
+    const Vec2 to = hands.screenOf(*end);
+    // The needle trails the finger: it is held on the green dot until it has caught up.
+    drag(hands, hands.screenOf(*start), to, 0.8, 0.6, 0.4);
+    if (thread && !NeedleControls::IsThreadSewn(*thread)) return {false, "the stroke along " + thread->path() + " did not sew it"};
+  }
+  if (!hands.waitUntil([&] { return !needle || needle->CheckForLevelFinished(); }, kFinishSeconds))
+    return {false, "every thread was stroked but the stitching did not report done"};
+  return closeFinished(hands, panel, "the stitching");
+}
+
 }  // namespace
 
 // Registered before main: the bot looks routines up by the panel's component type name.
 [[maybe_unused]] const bool kBonePuzzleRegistered = registerPanelRoutine("BonePuzzleManager", playBonePuzzle);
+[[maybe_unused]] const bool kStitchingRegistered = registerPanelRoutine("NeedleControls", playStitching);
 
 }  // namespace kd::app
