@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "app/bot/choice_player.h"
+#include "game/minigames/bacteria.h"
 #include "game/minigames/bone_part_script.h"
 #include "game/minigames/bone_puzzle_manager.h"
+#include "game/minigames/mouth_bacteria_item_game_manager.h"
 #include "game/minigames/needle_controls.h"
 
 namespace kd::app {
@@ -15,6 +17,7 @@ namespace {
 constexpr double kFinishSeconds = 4;
 // A panel slides in after it is shown; what is on it is only where it looks once it stands still.
 constexpr double kOpeningSeconds = 1.0;
+constexpr double kGermSeconds = 40;
 
 template <class T>
 T* firstIn(GameObject& panel) {
@@ -94,10 +97,40 @@ OpenedPlay playStitching(BotHands& hands, GameObject& panelObject) {
   return closeFinished(hands, panel, "the stitching");
 }
 
+OpenedPlay playMouthGerms(BotHands& hands, GameObject& panelObject) {
+  Handle<GameObject> panel(&panelObject);
+  Handle<MouthBacteriaItemGameManager> game(firstIn<MouthBacteriaItemGameManager>(panelObject));
+  if (!game) return {false, "the mouth panel has no germ game"};
+  hands.wait(kOpeningSeconds);
+  GameObject* lensObject = panelObject.findInSubtree("BlacknessHolder");
+  if (!lensObject) return {false, "the mouth panel has no lens"};
+  Handle<GameObject> lens(lensObject);
+  auto done = [&] { return !game || !panel || !panel->activeInHierarchy() || game->unsquashedBacteria() == 0; };
+  // Germs jump about, so each one is looked up afresh: the lens is brought over it, then it is
+  // tapped while lit.
+  const int limit = BotHands::framesFor(kGermSeconds);
+  const uint64_t start = hands.engine().time().frameCount;
+  while (!done() && !hands.stopped() && static_cast<int>(hands.engine().time().frameCount - start) < limit) {
+    if (!lens) return {false, "the lens went away"};
+    Handle<GameObject> germ;
+    for (Bacteria* candidate : panel->findAllInChildren<Bacteria>())
+      if (!candidate->alreadySquashed) {
+        germ = Handle<GameObject>(&candidate->gameObject());
+        break;
+      }
+    if (!germ) break;
+    drag(hands, hands.screenOf(*lens), hands.screenOf(*germ), 0, 0.5, 0.3);
+    if (germ && germ->get<Bacteria>()->visible) hands.tap(hands.screenOf(*germ));
+  }
+  if (!hands.waitUntil(done, kFinishSeconds)) return {false, "germs were still left in the mouth after " + std::to_string(static_cast<int>(kGermSeconds)) + " s"};
+  return closeFinished(hands, panel, "the germ game");
+}
+
 }  // namespace
 
 // Registered before main: the bot looks routines up by the panel's component type name.
 [[maybe_unused]] const bool kBonePuzzleRegistered = registerPanelRoutine("BonePuzzleManager", playBonePuzzle);
 [[maybe_unused]] const bool kStitchingRegistered = registerPanelRoutine("NeedleControls", playStitching);
+[[maybe_unused]] const bool kMouthGermsRegistered = registerPanelRoutine("MouthBacteriaItemGameManager", playMouthGerms);
 
 }  // namespace kd::app
