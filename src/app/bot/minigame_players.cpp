@@ -8,8 +8,10 @@
 #include "game/minigames/bacteria.h"
 #include "game/minigames/bone_part_script.h"
 #include "game/minigames/bone_puzzle_manager.h"
+#include "game/minigames/magic_potion_manager.h"
 #include "game/minigames/mouth_bacteria_item_game_manager.h"
 #include "game/minigames/needle_controls.h"
+#include "game/minigames/potion_script.h"
 
 namespace kd::app {
 namespace {
@@ -18,6 +20,7 @@ constexpr double kFinishSeconds = 4;
 // A panel slides in after it is shown; what is on it is only where it looks once it stands still.
 constexpr double kOpeningSeconds = 1.0;
 constexpr double kGermSeconds = 40;
+constexpr double kPotionSeconds = 40;
 
 template <class T>
 T* firstIn(GameObject& panel) {
@@ -126,11 +129,48 @@ OpenedPlay playMouthGerms(BotHands& hands, GameObject& panelObject) {
   return closeFinished(hands, panel, "the germ game");
 }
 
+OpenedPlay playPotionLab(BotHands& hands, GameObject& panelObject) {
+  Handle<GameObject> panel(&panelObject);
+  Handle<MagicPotionManager> lab(firstIn<MagicPotionManager>(panelObject));
+  if (!lab) return {false, "the potion panel has no lab"};
+  hands.waitUntil([&] { return !lab || lab->gameStarted; }, 3);
+  hands.wait(kOpeningSeconds);
+  auto done = [&] { return !lab || !panel || !panel->activeInHierarchy() || lab->gameFinished; };
+  const int limit = BotHands::framesFor(kPotionSeconds);
+  const uint64_t start = hands.engine().time().frameCount;
+  while (!done() && !hands.stopped() && static_cast<int>(hands.engine().time().frameCount - start) < limit) {
+    // The board may spin to new potions, so the wanted one is read off it before each pour.
+    hands.waitUntil([&] { return done() || (!lab->CheckIfAtLeastOnePotionIsPouring() && !lab->makingPotionAutomatically); }, 5);
+    if (done()) break;
+    int wanted = -1;
+    for (const Handle<GameObject>& mission : lab->missionItems)
+      if (auto* entry = mission ? mission->get<PotionScript>() : nullptr; entry && !entry->potionUsed) {
+        wanted = entry->potionIndex;
+        break;
+      }
+    if (wanted < 0) {
+      hands.frame();
+      continue;
+    }
+    GameObject* bottle = nullptr;
+    for (const Handle<GameObject>& candidate : lab->potionObjects)
+      if (auto* p = candidate ? candidate->get<PotionScript>() : nullptr; p && p->potionIndex == wanted && candidate->activeInHierarchy())
+        bottle = candidate.get();
+    if (!bottle || !lab->blender) return {false, "the shelf has no bottle of potion " + std::to_string(wanted) + " or no blender"};
+    GameObject* mouth = lab->blender->findInSubtree("BlenderImage");
+    drag(hands, hands.screenOf(*bottle), hands.screenOf(mouth ? *mouth : *lab->blender), 0, 0.4, 0.2);
+    hands.wait(0.5);
+  }
+  if (!hands.waitUntil(done, kFinishSeconds)) return {false, "the board was not brewed after " + std::to_string(static_cast<int>(kPotionSeconds)) + " s"};
+  return closeFinished(hands, panel, "the potion lab");
+}
+
 }  // namespace
 
 // Registered before main: the bot looks routines up by the panel's component type name.
 [[maybe_unused]] const bool kBonePuzzleRegistered = registerPanelRoutine("BonePuzzleManager", playBonePuzzle);
 [[maybe_unused]] const bool kStitchingRegistered = registerPanelRoutine("NeedleControls", playStitching);
+[[maybe_unused]] const bool kPotionLabRegistered = registerPanelRoutine("MagicPotionManager", playPotionLab);
 [[maybe_unused]] const bool kMouthGermsRegistered = registerPanelRoutine("MouthBacteriaItemGameManager", playMouthGerms);
 
 }  // namespace kd::app
