@@ -7,6 +7,7 @@
 #include "game/ads/popup_item.h"
 #include "game/menus/menu_manager.h"
 #include "game/state/global_variables.h"
+#include "game/tools/click_item.h"
 #include "game/tools/hold_item_over_item.h"
 
 namespace kd::app {
@@ -84,8 +85,16 @@ bool registerPanelRoutine(std::string_view componentType, PanelRoutine routine) 
 
 Handle<GameObject> openPanel(const GameObject* tool) {
   if (tool)
-    if (auto* hold = tool->get<HoldItemOverItem>(); hold && hold->itemPanel && hold->itemPanel->activeInHierarchy())
-      return hold->itemPanel;
+    if (auto* hold = tool->get<HoldItemOverItem>()) {
+      if (hold->itemPanel && hold->itemPanel->activeInHierarchy()) return hold->itemPanel;
+      // A mini-game can also come up as the tool's popup (the mouth lamp's mouth): a popup without
+      // entries to choose is a panel to play.
+      if (hold->itemPopup && hold->itemPopup->activeInHierarchy() && hold->itemPopup->findAllInChildren<PopupItem>().empty())
+        return hold->itemPopup;
+    }
+  if (tool)
+    if (auto* click = tool->get<ClickItem>(); click && click->miniGamePanel && click->miniGamePanel->activeInHierarchy())
+      return click->miniGamePanel;
   if (MenuManager* menus = MenuManager::Find())
     for (auto& panel : menus->miniGamePanels)
       if (panel && panel->activeInHierarchy()) return panel;
@@ -102,7 +111,13 @@ OpenedPlay playPanel(BotHands& hands, const Handle<GameObject>& panel) {
     walk.pop_back();
     for (auto& c : o->components()) {
       auto it = panelRoutines().find(c->typeName());
-      if (it != panelRoutines().end()) return it->second(hands, *panel);
+      if (it != panelRoutines().end()) {
+        // A routine that cannot finish its game leaves the patient unfinished, like a missing one:
+        // the bot's run reports it, the game itself is not at fault.
+        OpenedPlay played = it->second(hands, *panel);
+        if (!played.ok) played.noRoutine = true;
+        return played;
+      }
     }
     for (auto& child : o->children()) walk.push_back(child.get());
   }
