@@ -9,6 +9,7 @@
 #include "game/state/global_variables.h"
 #include "game/tools/click_item.h"
 #include "game/tools/hold_item_over_item.h"
+#include "platform/ui/button.h"
 
 namespace kd::app {
 namespace {
@@ -111,15 +112,17 @@ OpenedPlay playPanel(BotHands& hands, const Handle<GameObject>& panel) {
     walk.pop_back();
     for (auto& c : o->components()) {
       auto it = panelRoutines().find(c->typeName());
-      if (it != panelRoutines().end()) {
-        // A routine that cannot finish its game leaves the patient unfinished, like a missing one:
-        // the bot's run reports it, the game itself is not at fault.
-        OpenedPlay played = it->second(hands, *panel);
-        if (!played.ok) played.noRoutine = true;
-        return played;
-      }
+      // A routine that cannot finish its game is a failure: the game may be at fault.
+      if (it != panelRoutines().end()) return it->second(hands, *panel);
     }
     for (auto& child : o->children()) walk.push_back(child.get());
+  }
+  // A panel with nothing to play (a reward picture) is closed with its OK button.
+  if (GameObject* ok = panel->findInSubtree("OkButton", false); ok && ok->get<Button>()) {
+    hands.waitUntil([] { return false; }, 1.5);  // let it open fully: a closing menu refuses nothing
+    hands.tap(*ok);
+    if (hands.waitUntil([&] { return !panel || !panel->activeInHierarchy(); }, 3)) return {true, {}};
+    return {false, "its OK button did not close " + panel->path()};
   }
   return {false, "no play routine for the mini-game panel " + panel->path(), true};
 }

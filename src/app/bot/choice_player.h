@@ -20,7 +20,7 @@ struct BotNotes {
 struct OpenedPlay {
   bool ok = false;
   std::string why;
-  bool noRoutine = false;  // a mini-game the bot has no play routine for yet, or whose routine could not finish it
+  bool noRoutine = false;  // a mini-game the bot has no play routine for yet
 };
 
 // The item-choice popup on screen, or empty.

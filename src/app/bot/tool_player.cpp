@@ -91,6 +91,12 @@ ToolPlay playOverTargets(BotHands& hands, GameObject& toolObject, ToolKind kind,
     if (targetDone(*tool, i)) continue;
     Handle<GameObject> target = targets[i];
     if (!target) continue;
+    // A popup another tool opened late (after its work on the spot) is dealt with first.
+    if (!hands.held())
+      if (Handle<GameObject> late = openPanel(nullptr)) {
+        OpenedPlay played = playPanel(hands, late);
+        if (!played.ok) return {false, played.why, played.noRoutine};
+      }
     if (!hands.held() && !grab(hands, tool)) {
       hands.up();
       return {false, "the tool did not come up when grabbed"};
