@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "app/bot/tool_player.h"
 #include "game/ads/ad_empty.h"
 #include "game/ads/popup_item.h"
 #include "game/menus/menu_manager.h"
@@ -84,7 +85,18 @@ bool registerPanelRoutine(std::string_view componentType, PanelRoutine routine) 
   return true;
 }
 
-Handle<GameObject> openPanel(const GameObject* tool) {
+namespace {
+
+bool sitsOn(const GameObject* tool, const GameObject& panel) { return tool && (tool == &panel || tool->isDescendantOf(panel)); }
+
+Handle<GameObject> openMenuPanel(const GameObject* tool) {
+  if (MenuManager* menus = MenuManager::Find())
+    for (auto& panel : menus->miniGamePanels)
+      if (panel && panel->activeInHierarchy() && !sitsOn(tool, *panel)) return panel;
+  return {};
+}
+
+Handle<GameObject> openPanelOfTool(const GameObject* tool) {
   if (tool)
     if (auto* hold = tool->get<HoldItemOverItem>()) {
       if (hold->itemPanel && hold->itemPanel->activeInHierarchy()) return hold->itemPanel;
@@ -96,14 +108,50 @@ Handle<GameObject> openPanel(const GameObject* tool) {
   if (tool)
     if (auto* click = tool->get<ClickItem>(); click && click->miniGamePanel && click->miniGamePanel->activeInHierarchy())
       return click->miniGamePanel;
-  if (MenuManager* menus = MenuManager::Find())
-    for (auto& panel : menus->miniGamePanels)
-      if (panel && panel->activeInHierarchy()) return panel;
-  return {};
+  return openMenuPanel(tool);
 }
 
-OpenedPlay playPanel(BotHands& hands, const Handle<GameObject>& panel) {
+}  // namespace
+
+Handle<GameObject> openPanel(const GameObject* tool) {
+  Handle<GameObject> panel = openPanelOfTool(tool);
+  return panel && !sitsOn(tool, *panel) ? panel : Handle<GameObject>();
+}
+
+Handle<GameObject> panelLeftOpen(const GameObject& tool) { return openMenuPanel(&tool); }
+
+namespace {
+
+// Marks the panel as in play for as long as its routine runs.
+class PanelInPlay {
+ public:
+  PanelInPlay(BotNotes& notes, const Handle<GameObject>& panel) : notes_(notes) { notes_.panelsInPlay.push_back(panel); }
+  ~PanelInPlay() { notes_.panelsInPlay.pop_back(); }
+  PanelInPlay(const PanelInPlay&) = delete;
+  PanelInPlay& operator=(const PanelInPlay&) = delete;
+
+ private:
+  BotNotes& notes_;
+};
+
+}  // namespace
+
+OpenedPlay closeFinishedPanel(BotHands& hands, const Handle<GameObject>& panel, const std::string& game) {
+  auto closed = [&] { return !panel || !panel->activeInHierarchy(); };
+  hands.wait(1.6);
+  if (closed()) return {true, {}};
+  GameObject* close = panel->findInSubtree("FinishButton");
+  if (!close || !close->activeInHierarchy()) close = panel->findInSubtree("CloseButton");
+  if (!close || !hands.tap(*close)) return {false, game + " was done but its panel has no close button on screen"};
+  if (!hands.waitUntil(closed, 3)) return {false, game + " was done but its panel stayed open after closing"};
+  return {true, {}};
+}
+
+OpenedPlay playPanel(BotHands& hands, const Handle<GameObject>& panel, BotNotes& notes) {
   if (!panel) return {false, "the panel closed by itself"};
+  for (const Handle<GameObject>& playing : notes.panelsInPlay)
+    if (playing == panel) return {false, "the panel " + panel->path() + " came up again while it was being played"};
+  PanelInPlay inPlay(notes, panel);
   // The game component of the panel names the routine.
   std::vector<GameObject*> walk{panel.get()};
   std::string seen;
@@ -117,6 +165,7 @@ OpenedPlay playPanel(BotHands& hands, const Handle<GameObject>& panel) {
     }
     for (auto& child : o->children()) walk.push_back(child.get());
   }
+  if (!subItemToolsOf(*panel).empty()) return playSubItemPanel(hands, panel, notes);
   // A panel with nothing to play (a reward picture) is closed with its OK button.
   if (GameObject* ok = panel->findInSubtree("OkButton", false); ok && ok->get<Button>()) {
     hands.waitUntil([] { return false; }, 1.5);  // let it open fully: a closing menu refuses nothing

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/bot/bot_hands.h"
 
@@ -15,6 +16,9 @@ namespace kd::app {
 // What the bot did that the stored settings must show at the end.
 struct BotNotes {
   std::set<int> unlockedByVideo;  // lock indices of popup entries unlocked with a video
+  // Panels being played right now, outermost first: a panel is never played again from within
+  // its own play.
+  std::vector<Handle<GameObject>> panelsInPlay;
 };
 
 struct OpenedPlay {
@@ -35,8 +39,17 @@ using PanelRoutine = std::function<OpenedPlay(BotHands& hands, GameObject& panel
 // the routine's own file).
 bool registerPanelRoutine(std::string_view componentType, PanelRoutine routine);
 // The open mini-game panel of `tool` (its item panel or one of the menu manager's mini-game
-// panels), or empty.
+// panels), or empty. Never the panel the tool itself sits on: a sub-item tool is played inside
+// its panel, and taking that panel for one it opened would play the panel again from within.
 Handle<GameObject> openPanel(const GameObject* tool);
-OpenedPlay playPanel(BotHands& hands, const Handle<GameObject>& panel);
+// One of the menu manager's mini-game panels left open by another tool, never the one `tool`
+// sits on; or empty.
+Handle<GameObject> panelLeftOpen(const GameObject& tool);
+// Plays the panel by its game component's routine; a panel whose game is its own sub-item tools
+// (they treat the panel's picture) has them played like row tools (tool_player.h).
+OpenedPlay playPanel(BotHands& hands, const Handle<GameObject>& panel, BotNotes& notes);
+// Once a panel's game reports done its finish (or close) button comes back; taps it and waits
+// until the panel is hidden. `game` names the game in the failure text.
+OpenedPlay closeFinishedPanel(BotHands& hands, const Handle<GameObject>& panel, const std::string& game);
 
 }  // namespace kd::app

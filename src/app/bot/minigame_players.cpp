@@ -38,18 +38,6 @@ void drag(BotHands& hands, Vec2 from, Vec2 to, double holdBefore, double travel,
   hands.up();
 }
 
-// Once the game reports done its close button comes back; tapping it hides the panel.
-OpenedPlay closeFinished(BotHands& hands, const Handle<GameObject>& panel, const std::string& game) {
-  auto closed = [&] { return !panel || !panel->activeInHierarchy(); };
-  hands.wait(1.6);
-  if (closed()) return {true, {}};
-  GameObject* close = panel->findInSubtree("FinishButton");
-  if (!close || !close->activeInHierarchy()) close = panel->findInSubtree("CloseButton");
-  if (!close || !hands.tap(*close)) return {false, game + " was done but its panel has no close button on screen"};
-  if (!hands.waitUntil(closed, 3)) return {false, game + " was done but its panel stayed open after closing"};
-  return {true, {}};
-}
-
 OpenedPlay playBonePuzzle(BotHands& hands, GameObject& panelObject) {
   Handle<GameObject> panel(&panelObject);
   Handle<BonePuzzleManager> puzzle(firstIn<BonePuzzleManager>(panelObject));
@@ -72,7 +60,7 @@ OpenedPlay playBonePuzzle(BotHands& hands, GameObject& panelObject) {
   }
   if (!hands.waitUntil([&] { return !puzzle || puzzle->completed(); }, kFinishSeconds))
     return {false, "every bone piece was placed but the puzzle did not report done"};
-  return closeFinished(hands, panel, "the bone puzzle");
+  return closeFinishedPanel(hands, panel, "the bone puzzle");
 }
 
 OpenedPlay playStitching(BotHands& hands, GameObject& panelObject) {
@@ -97,7 +85,7 @@ OpenedPlay playStitching(BotHands& hands, GameObject& panelObject) {
   }
   if (!hands.waitUntil([&] { return !needle || needle->CheckForLevelFinished(); }, kFinishSeconds))
     return {false, "every thread was stroked but the stitching did not report done"};
-  return closeFinished(hands, panel, "the stitching");
+  return closeFinishedPanel(hands, panel, "the stitching");
 }
 
 OpenedPlay playMouthGerms(BotHands& hands, GameObject& panelObject) {
@@ -126,7 +114,7 @@ OpenedPlay playMouthGerms(BotHands& hands, GameObject& panelObject) {
     if (germ && germ->get<Bacteria>()->visible) hands.tap(hands.screenOf(*germ));
   }
   if (!hands.waitUntil(done, kFinishSeconds)) return {false, "germs were still left in the mouth after " + std::to_string(static_cast<int>(kGermSeconds)) + " s"};
-  return closeFinished(hands, panel, "the germ game");
+  return closeFinishedPanel(hands, panel, "the germ game");
 }
 
 OpenedPlay playPotionLab(BotHands& hands, GameObject& panelObject) {
@@ -162,7 +150,7 @@ OpenedPlay playPotionLab(BotHands& hands, GameObject& panelObject) {
     hands.wait(0.5);
   }
   if (!hands.waitUntil(done, kFinishSeconds)) return {false, "the board was not brewed after " + std::to_string(static_cast<int>(kPotionSeconds)) + " s"};
-  return closeFinished(hands, panel, "the potion lab");
+  return closeFinishedPanel(hands, panel, "the potion lab");
 }
 
 }  // namespace

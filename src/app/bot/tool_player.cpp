@@ -57,7 +57,7 @@ ToolPlay playOpened(BotHands& hands, const Handle<GameObject>& tool, BotNotes& n
   if (hands.held()) hands.up();
   OpenedPlay played;
   if (Handle<GameObject> popup = openChoicePopup()) played = playChoicePopup(hands, popup, notes);
-  else played = playPanel(hands, openPanel(tool.get()));
+  else played = playPanel(hands, openPanel(tool.get()), notes);
   return {played.ok, played.why, played.noRoutine};
 }
 
@@ -93,8 +93,8 @@ ToolPlay playOverTargets(BotHands& hands, GameObject& toolObject, ToolKind kind,
     if (!target) continue;
     // A popup another tool opened late (after its work on the spot) is dealt with first.
     if (!hands.held())
-      if (Handle<GameObject> late = openPanel(nullptr)) {
-        OpenedPlay played = playPanel(hands, late);
+      if (Handle<GameObject> late = panelLeftOpen(*tool)) {
+        OpenedPlay played = playPanel(hands, late, notes);
         if (!played.ok) return {false, played.why, played.noRoutine};
       }
     if (!hands.held() && !grab(hands, tool)) {
@@ -225,7 +225,7 @@ ToolPlay playClick(BotHands& hands, GameObject& toolObject, BotNotes& notes) {
   Handle<GameObject> panel;
   if (!hands.waitUntil([&] { return static_cast<bool>(panel = openPanel(tool.get())); }, 3))
     return {false, "tapping it opened no mini-game"};
-  OpenedPlay played = playPanel(hands, panel);
+  OpenedPlay played = playPanel(hands, panel, notes);
   if (!played.ok) return {false, played.why, played.noRoutine};
   if (!tool) return {false, "the tool was destroyed by its mini-game"};
   hands.waitUntil([&] { return !panel || !panel->activeInHierarchy(); }, 3);
@@ -263,6 +263,26 @@ ToolPlay playTool(BotHands& hands, GameObject& tool, BotNotes& notes) {
       },
       3);
   return played;
+}
+
+std::vector<Handle<GameObject>> subItemToolsOf(GameObject& panel) {
+  std::vector<Handle<GameObject>> tools;
+  for (HoldItemOverItem* hold : panel.findAllInChildren<HoldItemOverItem>())
+    if (hold->subItem) tools.emplace_back(&hold->gameObject());
+  return tools;
+}
+
+OpenedPlay playSubItemPanel(BotHands& hands, const Handle<GameObject>& panel, BotNotes& notes) {
+  // What is on the panel is only where it looks once the panel stands still.
+  hands.wait(1.0);
+  for (const Handle<GameObject>& tool : subItemToolsOf(*panel)) {
+    if (!panel || !panel->activeInHierarchy()) return {false, "the panel closed before its tools were played"};
+    if (!tool || toolFinished(*tool) || !tool->activeInHierarchy()) continue;
+    ToolPlay played = playTool(hands, *tool, notes);
+    if (!played.ok) return {false, (tool ? tool->name() : std::string("a sub-item tool")) + ": " + played.why, played.noRoutine};
+  }
+  if (!panel) return {false, "the panel was destroyed while its tools were played"};
+  return closeFinishedPanel(hands, panel, "the tools of " + panel->path());
 }
 
 }  // namespace kd::app

@@ -4,6 +4,7 @@
 // The kind of play comes from the tool's own components and settings, so tools added to the
 // level later are played without changes here.
 #include <string>
+#include <vector>
 
 #include "app/bot/bot_hands.h"
 #include "app/bot/choice_player.h"
@@ -30,5 +31,11 @@ struct ToolPlay {
 // Plays the tool until its targets are done and it is back in its row; popups and mini-game
 // panels it opens on the way are played too (choice_player.h).
 ToolPlay playTool(BotHands& hands, GameObject& tool, BotNotes& notes);
+
+// The sub-item tools of a panel (tools that treat the panel's own picture and mark their parent
+// tool's spot once all are done), in panel order.
+std::vector<Handle<GameObject>> subItemToolsOf(GameObject& panel);
+// Plays each sub-item tool of the panel in turn, then closes it by its finish button.
+OpenedPlay playSubItemPanel(BotHands& hands, const Handle<GameObject>& panel, BotNotes& notes);
 
 }  // namespace kd::app
