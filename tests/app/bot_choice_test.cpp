@@ -15,10 +15,11 @@ namespace {
 
 struct Case {
   SimulatedHostMode host;
-  bool toolFinishes;
+  bool paidWithVideo;
 };
 
-TEST(BotChoicePopup, ALockedDesignIsPaidForWithAVideoOnlyWhenTheHostRewards) {
+// With a failing host a child still finishes: after the video fails the bot takes a free design.
+TEST(BotChoicePopup, ALockedDesignIsPaidForWithAVideoAndAFreeOneTakenWhenTheVideoFails) {
   for (const Case& c : {Case{SimulatedHostMode::Reward, true}, Case{SimulatedHostMode::Fail, false}}) {
     SCOPED_TRACE(simulatedHostModeName(c.host));
     test::TestWorld w;
@@ -34,13 +35,17 @@ TEST(BotChoicePopup, ALockedDesignIsPaidForWithAVideoOnlyWhenTheHostRewards) {
     BotHands hands(w.engine());
     BotNotes notes;
     ToolPlay played = playTool(hands, *tool, notes);
-    EXPECT_EQ(played.ok, c.toolFinishes) << played.why;
-    EXPECT_EQ(tool->get<HoldItemOverItem>()->reportedToLevel(), c.toolFinishes) << "the tool is finished by the choice";
+    EXPECT_TRUE(played.ok) << played.why;
+    EXPECT_TRUE(tool->get<HoldItemOverItem>()->reportedToLevel()) << "the tool is finished by the choice";
     auto* entry = w->find("Canvas/Popups/PlastersPopup/Entry2")->get<PopupItem>();
-    EXPECT_EQ(GlobalVariables::IsItemUnlocked(entry->lockIndex), c.toolFinishes);
-    EXPECT_EQ(notes.unlockedByVideo.count(entry->lockIndex), c.toolFinishes ? 1u : 0u);
-    if (!c.toolFinishes) {
-      EXPECT_NE(played.why.find("did not unlock it"), std::string::npos) << played.why;
+    EXPECT_EQ(GlobalVariables::IsItemUnlocked(entry->lockIndex), c.paidWithVideo);
+    EXPECT_EQ(notes.unlockedByVideo.count(entry->lockIndex), c.paidWithVideo ? 1u : 0u);
+    if (c.paidWithVideo) {
+      EXPECT_TRUE(notes.freeAfterFailedVideo.empty());
+    } else {
+      ASSERT_EQ(notes.freeAfterFailedVideo.size(), 1u);
+      EXPECT_EQ(notes.freeAfterFailedVideo[0], "PlastersPopup: Entry2's video failed, took Entry0");
+      EXPECT_EQ(w.engine().time().timeScale, 1.0f) << "the clock runs again after the failed video";
     }
   }
 }

@@ -41,6 +41,20 @@ Handle<GameObject> openChoicePopup() {
   return Handle<GameObject>(&popup);
 }
 
+namespace {
+
+bool freeEntry(const PopupItem& entry) {
+  return (!entry.locked || GlobalVariables::IsItemUnlocked(entry.lockIndex)) && entry.gameObject().activeInHierarchy();
+}
+
+// The host has answered every video asked for and the clock runs again.
+bool hostAnswered(BotHands& hands) {
+  AdEmpty* bridge = AdEmpty::Instance.get();
+  return timeRuns(hands) && (!bridge || bridge->VideosOutstanding() == 0);
+}
+
+}  // namespace
+
 OpenedPlay playChoicePopup(BotHands& hands, const Handle<GameObject>& popup, BotNotes& notes) {
   MenuManager* menus = MenuManager::Find();
   Handle<MenuManager> menu(menus);
@@ -57,23 +71,40 @@ OpenedPlay playChoicePopup(BotHands& hands, const Handle<GameObject>& popup, Bot
   const bool viaVideo = chosen != nullptr;
   if (!chosen)
     for (PopupItem* entry : entries)
-      if (!entry->locked && entry->gameObject().activeInHierarchy()) {
+      if (freeEntry(*entry)) {
         chosen = entry;
         break;
       }
   if (!chosen) return {false, "the choice popup " + popup->name() + " has no entry to choose"};
   const int lockIndex = chosen->lockIndex;
-  const std::string entryName = chosen->gameObject().name();
+  std::string entryName = chosen->gameObject().name();
   hands.tap(chosen->gameObject());
   if (viaVideo) {
     GameObject* yes = nullptr;
     if (!hands.waitUntil([&] { return (yes = rewardDialogYes()) != nullptr; }, 3))
       return {false, "the locked entry " + entryName + " did not offer its video"};
     hands.tap(*yes);
-    // The host plays the video and answers "reward"; the clock stands still meanwhile.
-    if (!hands.waitUntil([&] { return timeRuns(hands) && GlobalVariables::IsItemUnlocked(lockIndex); }, 5))
-      return {false, "the video for " + entryName + " did not unlock it"};
-    notes.unlockedByVideo.insert(lockIndex);
+    // The host plays the video and answers; the clock stands still meanwhile.
+    if (!hands.waitUntil([&] { return hostAnswered(hands) && GlobalVariables::IsItemUnlocked(lockIndex); }, 5)) {
+      if (!hands.waitUntil([&] { return hostAnswered(hands); }, 5))
+        return {false, "the video for " + entryName + " did not unlock it, and the host never answered"};
+      // The video failed: a child takes one of the designs that are free.
+      if (!popup || !menu || !menu->popupOpened)
+        return {false, "the video for " + entryName + " did not unlock it, and the popup closed"};
+      PopupItem* free = nullptr;
+      for (PopupItem* entry : popup->findAllInChildren<PopupItem>())
+        if (freeEntry(*entry)) {
+          free = entry;
+          break;
+        }
+      if (!free) return {false, "the video for " + entryName + " did not unlock it, and no design is free"};
+      const std::string lockedName = entryName;
+      entryName = free->gameObject().name();
+      notes.freeAfterFailedVideo.push_back(popup->name() + ": " + lockedName + "'s video failed, took " + entryName);
+      hands.tap(free->gameObject());
+    } else {
+      notes.unlockedByVideo.insert(lockIndex);
+    }
   }
   if (!hands.waitUntil([&] { return !menu || !menu->popupOpened; }, 5))
     return {false, "the choice popup " + (popup ? popup->name() : std::string("?")) + " stayed open after choosing " + entryName};

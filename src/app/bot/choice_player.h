@@ -16,6 +16,9 @@ namespace kd::app {
 // What the bot did that the stored settings must show at the end.
 struct BotNotes {
   std::set<int> unlockedByVideo;  // lock indices of popup entries unlocked with a video
+  // Each popup where the video failed and a free design was taken instead ("Popup: Entry2's video
+  // failed, took Entry1").
+  std::vector<std::string> freeAfterFailedVideo;
   // Panels being played right now, outermost first: a panel is never played again from within
   // its own play.
   std::vector<Handle<GameObject>> panelsInPlay;
@@ -29,8 +32,8 @@ struct OpenedPlay {
 
 // The item-choice popup on screen, or empty.
 Handle<GameObject> openChoicePopup();
-// Picks an entry of the popup (the first locked one not unlocked yet, else the first entry) and
-// waits until the popup has closed.
+// Picks an entry of the popup (the first locked one not unlocked yet, else the first free one)
+// and waits until the popup has closed. When the locked one's video fails, a free one is taken.
 OpenedPlay playChoicePopup(BotHands& hands, const Handle<GameObject>& popup, BotNotes& notes);
 
 // A mini-game panel's play routine: plays until the panel reports its game completed.

@@ -175,6 +175,7 @@ BotResult GameBot::run() {
       blocker = "locked, patient " + std::to_string(patient) + " could not be played";
       continue;
     }
+    const size_t fallbacksBefore = notes_.freeAfterFailedVideo.size();
     LevelPlay play = playLevel(hands_, level, notes_);
     if (!play.ok && play.noRoutine) {
       // The game is fine; the bot cannot play this mini-game yet, so the patient can't be finished.
@@ -193,9 +194,10 @@ BotResult GameBot::run() {
       continue;
     }
     ++finished;
-    report(patient, Outcome::Passed,
-           std::to_string(play.phases) + " phases, " + std::to_string(play.tools) + " tools, " +
-               seconds(hands_.engine().time().frameCount - start) + " s of game time");
+    std::string detail = std::to_string(play.phases) + " phases, " + std::to_string(play.tools) + " tools, " +
+                         seconds(hands_.engine().time().frameCount - start) + " s of game time";
+    for (size_t i = fallbacksBefore; i < notes_.freeAfterFailedVideo.size(); ++i) detail += "; " + notes_.freeAfterFailedVideo[i];
+    report(patient, Outcome::Passed, detail);
   }
   checkSettings(finished);
   out_ << result_.passed << " passed, " << result_.failed << " failed" << std::endl;
