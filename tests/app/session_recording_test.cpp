@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "app/replay/scene_digest.h"
+#include "app/replay/session_recorder.h"
+#include "app/replay/session_replayer.h"
+#include "platform/camera/camera.h"
+#include "platform/input/input.h"
 #include "support/test_world.h"
 
 namespace kd::app {
@@ -23,7 +30,8 @@ SessionRecording sample() {
   r.digestEvery = 2;
   r.frames = 6;
   r.events = {{1, InputEventKind::Down, {10.5f, 20.25f}}, {2, InputEventKind::Move, {0.1f, 799.9f}},
-              {2, InputEventKind::Up, {0.1f, 799.9f}}, {4, InputEventKind::Back, {}}, {6, InputEventKind::Quit, {}}};
+              {2, InputEventKind::Up, {0.1f, 799.9f}}, {3, InputEventKind::Resize, {1080, 1920}},
+              {4, InputEventKind::Back, {}}, {6, InputEventKind::Quit, {}}};
   r.frameLengths = {{3, 0.1}, {5, 1.0 / 30.0}};
   r.digests = {{2, 0x0123456789abcdefull}, {4, 0xfedcba9876543210ull}, {6, 1}};
   return r;
@@ -76,6 +84,9 @@ TEST(SessionRecording, BadFilesNameTheLine) {
       {head + "frames 3\ne 1 jump\n", "line 5: bad event"},
       {head + "frames 3\ne 2 down 1 1\ne 1 up 1 1\n", "line 6: events out of frame order"},
       {head + "frames 3\ne 1 back 1 1\n", "line 5: a back event takes no position"},
+      {head + "frames 3\ne 1 resize 800\n", "line 5: a resize event needs a width and a height"},
+      {head + "frames 3\ne 1 resize 0 800\n", "line 5: bad screen size"},
+      {head + "frames 3\ne 1 resize 450.5 800\n", "line 5: bad screen size"},
       {head + "frames 3\nd 1 abc\n", "line 5: bad digest"},
       {head + "frames 3\nt 1 5\n", "line 5: bad frame length"},
       {head + "frames 3\ne 4 down 1 1\n", "an event after the last frame"},
@@ -90,6 +101,44 @@ TEST(SessionRecording, BadFilesNameTheLine) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
   }
+}
+
+// A window resized during a session: the recorder keeps the resize with its frame, the file
+// carries it, and a headless replay gives the camera the same screen on the same frame.
+TEST(SessionRecording, AResizeIsRecordedWithItsFrameAndReplayedHeadless) {
+  SessionRecording written;
+  {
+    test::TestWorld w;
+    SessionRecording start;
+    start.now = "2026-01-05T10:00";
+    SessionRecorder recorder(w.engine(), start);
+    w.frames(3);
+    w->service<Input>().feedScreenSize(450, 800);
+    w.frames(2);
+    const std::filesystem::path file = w.dataDir() / "resize.session";
+    std::string error;
+    ASSERT_TRUE(recorder.finish(file, error)) << error;
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\ne 4 resize 450 800\n"), std::string::npos) << text.str();
+    ReadRecording read = readRecording(text.str());
+    ASSERT_TRUE(read.ok()) << read.error;
+    written = read.recording;
+  }
+  test::TestWorld w;
+  SessionReplayer replayer(w.engine(), written, true);
+  Camera& camera = w->service<Camera>();
+  const int width = camera.screenWidth();
+  std::vector<int> widths;
+  while (!replayer.done()) {
+    replayer.playFrame();
+    widths.push_back(camera.screenWidth());
+  }
+  EXPECT_EQ(widths, (std::vector<int>{width, width, width, 450, 450}));
+  EXPECT_EQ(camera.screenHeight(), 800);
+  std::ostringstream out;
+  EXPECT_EQ(replayer.finish(out), 0) << out.str();
 }
 
 TEST(SceneDigest, FollowsTheSceneStateNotItsHistory) {

@@ -20,7 +20,7 @@ constexpr EventName kEventNames[] = {
     {InputEventKind::Move, "move", true},   {InputEventKind::Down, "down", true},
     {InputEventKind::Up, "up", true},       {InputEventKind::Back, "back", false},
     {InputEventKind::Pause, "pause", false}, {InputEventKind::Resume, "resume", false},
-    {InputEventKind::Quit, "quit", false},
+    {InputEventKind::Quit, "quit", false},  {InputEventKind::Resize, "resize", false},
 };
 
 template <class T>
@@ -102,6 +102,8 @@ std::string writeRecording(const SessionRecording& r) {
       out << "e " << ev.frame << " " << inputEventName(ev.kind);
       bool pointer = ev.kind == InputEventKind::Move || ev.kind == InputEventKind::Down || ev.kind == InputEventKind::Up;
       if (pointer) out << " " << number(ev.position.x) << " " << number(ev.position.y);
+      if (ev.kind == InputEventKind::Resize)
+        out << " " << static_cast<int>(ev.position.x) << " " << static_cast<int>(ev.position.y);
       out << "\n";
     } else {
       out << "d " << fd << " " << digestText(r.digests[d++].digest) << "\n";
@@ -155,6 +157,12 @@ ReadRecording readRecording(std::string_view text) {
         auto x = parseNumber<float>(w[3]), y = parseNumber<float>(w[4]);
         if (!x || !y) return fail("bad pointer position \"" + std::string(line) + "\"");
         ev.position = {*x, *y};
+      } else if (kind->kind == InputEventKind::Resize) {
+        if (!need(5)) return fail("a resize event needs a width and a height");
+        auto width = parseNumber<int>(w[3]), height = parseNumber<int>(w[4]);
+        if (!width || !height || *width <= 0 || *height <= 0 || *width > 16384 || *height > 16384)
+          return fail("bad screen size in \"" + std::string(line) + "\"");
+        ev.position = {static_cast<float>(*width), static_cast<float>(*height)};
       } else if (!need(3)) {
         return fail("a " + std::string(kind->name) + " event takes no position");
       }

@@ -1,15 +1,16 @@
 #pragma once
 // A recorded play session: what the run was started with (seed, clock start, culture, store
-// build, host mode, first scene, screen), every input event with the frame that reads it, the
-// length of every frame that was not exactly 1/60 s (window runs), and a digest of the scene
-// state every few frames and after the last one. Written as text, one item a line:
+// build, host mode, first scene, screen), every input event (window resizes among them) with the
+// frame that reads it, the length of every frame that was not exactly 1/60 s (window runs), and a
+// digest of the scene state every few frames and after the last one. Written as text, one item
+// a line:
 //
 //   kiddoc-session 1
 //   seed 7                     now 2026-01-05T10:00      culture en-US
 //   platform VIVO              host reward               enable-ad yes
 //   scene Start                screen 720x1280           data fresh|existing
 //   digest-every 1             frames 5400
-//   e FRAME down|move|up X Y   e FRAME back|pause|resume|quit
+//   e FRAME down|move|up X Y   e FRAME back|pause|resume|quit   e FRAME resize WIDTH HEIGHT
 //   t FRAME SECONDS            d FRAME HEX16
 //
 // Reading checks every line; a bad file gives one error naming the line, never a half session.

@@ -1,5 +1,8 @@
 #include "platform/input/input.h"
 
+#include <cmath>
+
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 
 namespace kd {
@@ -14,8 +17,19 @@ void Input::push(InputEventKind kind, Vec2 position) {
 }
 
 void Input::feed(InputEventKind kind, Vec2 position) {
+  if (kind == InputEventKind::Resize) {
+    feedScreenSize(static_cast<int>(std::lround(position.x)), static_cast<int>(std::lround(position.y)));
+    return;
+  }
   bool pointer = kind == InputEventKind::Move || kind == InputEventKind::Down || kind == InputEventKind::Up;
   push(kind, pointer ? position : Vec2{});
+}
+
+void Input::feedScreenSize(int width, int height) {
+  if (width <= 0 || height <= 0 || (width == fedWidth_ && height == fedHeight_)) return;
+  fedWidth_ = width;
+  fedHeight_ = height;
+  push(InputEventKind::Resize, {static_cast<float>(width), static_cast<float>(height)});
 }
 
 void Input::feedPointerMove(Vec2 screen) { push(InputEventKind::Move, screen); }
@@ -75,6 +89,9 @@ void Input::beginFrame() {
       case InputEventKind::Pause: engine_.notifyPause(true); break;
       case InputEventKind::Resume: engine_.notifyPause(false); break;
       case InputEventKind::Quit: engine_.notifyQuit(); break;
+      case InputEventKind::Resize:
+        engine_.service<Camera>().setScreenSize(static_cast<int>(e.position.x), static_cast<int>(e.position.y));
+        break;
     }
   }
   delta_ = position_ - lastPosition_;

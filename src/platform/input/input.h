@@ -16,8 +16,9 @@ namespace kd {
 
 class Engine;
 
-// What can be fed, in the order it was fed.
-enum class InputEventKind { Move, Down, Up, Back, Pause, Resume, Quit };
+// What can be fed, in the order it was fed. Resize is the window's new size (the camera takes it
+// at the start of the frame that reads it), so a recorded session sees it on the same frame.
+enum class InputEventKind { Move, Down, Up, Back, Pause, Resume, Quit, Resize };
 
 class Input {
  public:
@@ -27,7 +28,7 @@ class Input {
   using FeedListener = std::function<void(InputEventKind kind, Vec2 position)>;
   void setFeedListener(FeedListener listener) { listener_ = std::move(listener); }
   // Feeds an event of any kind (a recorded session played back); the position counts for the
-  // pointer events only.
+  // pointer events only, and is the width and height in pixels for a resize.
   void feed(InputEventKind kind, Vec2 position);
 
   // --- feeding (platform layer, tests, scripts) ---
@@ -37,6 +38,8 @@ class Input {
   void feedBackKey();
   void feedPause(bool paused);  // focus lost / app to background (true), back (false)
   void feedQuit();
+  // The window's size in pixels changed; the same size fed again is no news and is dropped.
+  void feedScreenSize(int width, int height);
 
   // --- this frame's state ---
   Vec2 pointerPosition() const { return position_; }
@@ -74,6 +77,7 @@ class Input {
   bool multiTouch_ = true;
   bool upPending_ = false;  // a down and up in the same frame: up shows next frame
   Vec2 upPosition_;
+  int fedWidth_ = 0, fedHeight_ = 0;  // the last screen size fed
   float axisScale_ = 1;
 };
 

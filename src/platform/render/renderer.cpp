@@ -151,7 +151,10 @@ void Renderer::adopt(std::unique_ptr<RendererBackend> backend) {
 
 void Renderer::resized() {
   int w = 0, h = 0;
-  if (backend_ && backend_->outputSize(w, h)) engine_.service<Camera>().setScreenSize(w, h);
+  if (!backend_ || !backend_->outputSize(w, h)) return;
+  engine_.service<Camera>().setScreenSize(w, h);
+  // Fed as well, so a recorded session carries the resize with its frame.
+  engine_.service<Input>().feedScreenSize(w, h);
 }
 
 void Renderer::setPaused(bool paused) {

@@ -71,5 +71,33 @@ TEST(Input, BackKeyLastsOneFrameAndPauseReachesTheEngine) {
   EXPECT_TRUE(std::filesystem::exists(w.dataDir() / "settings.json")) << "a pause writes the settings";
 }
 
+TEST(Input, AResizeReachesTheCameraOnTheFrameThatReadsItAndIsSeenOnceByTheListener) {
+  TestWorld w;
+  Input& in = w->service<Input>();
+  Camera& camera = w->service<Camera>();
+  std::vector<std::pair<InputEventKind, Vec2>> seen;
+  in.setFeedListener([&](InputEventKind kind, Vec2 position) { seen.emplace_back(kind, position); });
+  const int width = camera.screenWidth(), height = camera.screenHeight();
+  in.feedScreenSize(450, 800);
+  in.feedScreenSize(450, 800);  // the window says it twice (size changed, resized)
+  EXPECT_EQ(camera.screenWidth(), width) << "nothing changes before the frame reads it";
+  EXPECT_EQ(camera.screenHeight(), height);
+  w.frame();
+  EXPECT_EQ(camera.screenWidth(), 450);
+  EXPECT_EQ(camera.screenHeight(), 800);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, InputEventKind::Resize);
+  EXPECT_EQ(seen[0].second.x, 450);
+  EXPECT_EQ(seen[0].second.y, 800);
+  // Fed back the way a replay does; a size of nothing is dropped.
+  in.feed(InputEventKind::Resize, {1080, 1920});
+  in.feedScreenSize(0, 500);
+  w.frame();
+  EXPECT_EQ(camera.screenWidth(), 1080);
+  EXPECT_EQ(camera.screenHeight(), 1920);
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_NEAR(in.axis("Mouse X"), 0.0f, 1e-6) << "a resize moves no pointer";
+}
+
 }  // namespace
 }  // namespace kd::test
