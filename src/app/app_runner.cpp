@@ -308,6 +308,7 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
       return 1;
     }
     SessionReplayer replayer(engine, recording, options.replayCheck);
+    if (window) replayer.setResizeHandler([&renderer](int width, int height) { renderer.resizeWindow(width, height); });
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!replayer.done()) {
       Uint64 begin = SDL_GetPerformanceCounter();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/camera/camera.h"
 #include "platform/core/component_registry.h"
 #include "platform/scene/scene_manager.h"
 
@@ -67,6 +68,10 @@ uint64_t sceneDigest(Engine& engine) {
   Fnv h;
   h.text(engine.scenes().activeSceneName());
   h.number(engine.time().timeScale);
+  // The screen the touches land on: a resize left out of a replay shows here.
+  const Camera& camera = engine.service<Camera>();
+  h.number(static_cast<float>(camera.screenWidth()));
+  h.number(static_cast<float>(camera.screenHeight()));
   for (auto& root : engine.roots()) digestObject(h, *root);
   return h.value();
 }

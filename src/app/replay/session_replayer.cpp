@@ -40,6 +40,7 @@ void SessionReplayer::playFrame() {
   while (nextEvent_ < recording_.events.size() && recording_.events[nextEvent_].frame <= frame) {
     const RecordedEvent& e = recording_.events[nextEvent_++];
     input.feed(e.kind, e.position);
+    if (e.kind == InputEventKind::Resize && resize_) resize_(static_cast<int>(e.position.x), static_cast<int>(e.position.y));
   }
   double length = kFrame;
   while (nextLength_ < recording_.frameLengths.size() && recording_.frameLengths[nextLength_].frame <= frame) {

@@ -4,6 +4,7 @@
 // the scene is digested at the same points as in the recording and the first frame whose digest
 // differs is kept.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -21,6 +22,9 @@ struct DigestMismatch {
 class SessionReplayer {
  public:
   SessionReplayer(Engine& engine, const SessionRecording& recording, bool check);
+
+  // Called with each recorded resize as it is fed (a replay in a window resizes the window).
+  void setResizeHandler(std::function<void(int width, int height)> handler) { resize_ = std::move(handler); }
 
   bool done() const;
   // Feeds the next frame's events and runs it.
@@ -41,6 +45,7 @@ class SessionReplayer {
   Engine& engine_;
   const SessionRecording& recording_;
   bool check_;
+  std::function<void(int, int)> resize_;
   size_t nextEvent_ = 0;
   size_t nextLength_ = 0;
   size_t nextDigest_ = 0;

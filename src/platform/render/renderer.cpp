@@ -77,6 +77,12 @@ Renderer::~Renderer() { close(); }
 
 bool Renderer::isOpen() const { return backend_ && backend_->renderer; }
 bool Renderer::hasWindow() const { return backend_ && backend_->window; }
+
+void Renderer::resizeWindow(int width, int height) {
+  if (!hasWindow() || width <= 0 || height <= 0) return;
+  SDL_SetWindowSize(backend_->window, width, height);
+  resized();
+}
 void Renderer::close() { backend_.reset(); }
 
 void Renderer::setClearColor(Color color) {

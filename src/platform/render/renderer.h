@@ -39,10 +39,12 @@ class Renderer {
   bool openHeadless(int width = 720, int height = 1280);
   bool isOpen() const;
   bool hasWindow() const;
+  // Gives the window this size in pixels (a replayed resize); nothing without a window.
+  void resizeWindow(int width, int height);
   void close();
 
   // Platform events to the engine's Input (pointer, back key, pause/resume, quit); window
-  // resizes go to the Camera; F11 toggles full screen. Call once before each engine frame.
+  // resizes go to the Camera and are fed to the Input too; F11 toggles full screen. Call once before each engine frame.
   void pumpEvents();
 
   // Draws the current scene now and writes it as a PNG (folders made as needed); false (and a
