@@ -249,8 +249,8 @@ ToolPlay playTool(BotHands& hands, GameObject& tool, BotNotes& notes) {
   }
   if (!played.ok) return played;
   if (!handle) return {false, "the tool was destroyed while in use"};
-  // A wait tool reports once its wait is over.
-  if (auto* hold = handle->get<HoldItemOverItem>()) {
+  // A wait tool reports once its wait is over; a sub-item never reports (its parent does).
+  if (auto* hold = handle->get<HoldItemOverItem>(); hold && !hold->subItem) {
     Handle<HoldItemOverItem> reporter(hold);
     double patience = 3 + (hold->needsWaitTime ? static_cast<double>(hold->waitTime) : 0);
     hands.waitUntil([&] { return !reporter || reporter->reportedToLevel(); }, patience);
