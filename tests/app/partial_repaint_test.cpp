@@ -42,10 +42,16 @@ TEST_P(PartialRepaint, EachFrameEqualsAFullPaint) {
   ASSERT_TRUE(renderer.openWindow(width, height, "kiddoc test")) << SDL_GetError();
   ASSERT_TRUE(w->scenes().loadNow(scene));
   int partial = 0;
-  // Three seconds: the looping animations go round, scene changes settle.
+  // Three seconds: the looping animations go round, scene changes settle. Meanwhile a finger
+  // goes down on the shelf (a tool, on the level), drags up over the screen and lets go.
+  const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+  const Vec2 from{0.18f * fw, 0.14f * fh}, to{0.55f * fw, 0.55f * fh};
   for (int frame = 0; frame < 180; ++frame) {
     const long drawn = renderer.framesDrawn();
-    w.frame();
+    if (frame == 60) w.pointerDown(from);
+    else if (frame > 60 && frame < 90) w.pointerMove(from + (to - from) * (static_cast<float>(frame - 60) / 30.0f));
+    else if (frame == 90) w.pointerUp(to);
+    else w.frame();
     if (renderer.framesDrawn() == drawn) continue;
     const auto& rects = renderer.repainted();
     if (rects.size() == 1 && rects[0].w == width && rects[0].h == height) continue;
@@ -59,7 +65,8 @@ TEST_P(PartialRepaint, EachFrameEqualsAFullPaint) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, PartialRepaint,
                          ::testing::Values(std::make_tuple("MainScene", 450, 800), std::make_tuple("MainScene", 720, 1280),
-                                           std::make_tuple("Level", 450, 800), std::make_tuple("Level", 720, 1280)));
+                                           std::make_tuple("Level", 450, 800), std::make_tuple("Level", 720, 1280),
+                                           std::make_tuple("Level", 300, 700), std::make_tuple("CharacterSelect", 450, 800)));
 
 }  // namespace
 }  // namespace kd
