@@ -36,6 +36,7 @@ class RendererBackend {
     texts = std::make_unique<TextRenderer>(renderer);
     drawer = std::make_unique<SceneDrawer>(engine, renderer, *textures, *texts);
     drawer->clearColor = clear;
+    drawer->copiesScaledOnce = keepsFrame;
     return true;
   }
 

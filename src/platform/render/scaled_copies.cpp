@@ -3,8 +3,9 @@
 namespace kd {
 namespace {
 
-// Frames a copy is kept without being drawn: a looping animation comes back to its sizes.
-constexpr std::uint64_t kKeptFrames = 180;
+// Drawn frames a copy is kept without being used. Short: an element scaled by an animation
+// takes a new size nearly every frame, and each of those copies is seldom used again.
+constexpr std::uint64_t kKeptFrames = 30;
 
 }  // namespace
 

@@ -328,7 +328,7 @@ bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c, bool opaque) {
   SDL_Rect src{sx, sy, static_cast<int>(std::lround(uvMax.x * static_cast<float>(tw))) - sx,
                static_cast<int>(std::lround(uvMax.y * static_cast<float>(th))) - sy};
   if (src.w <= 0 || src.h <= 0) return true;
-  if (straight && textures_.software()) {
+  if (straight && copiesScaledOnce) {
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     if ((w != src.w || h != src.h) && w > 0 && h > 0)
       if (SDL_Texture* copy = scaled_.scaled(texture, src, w, h)) {

@@ -54,6 +54,10 @@ class SceneDrawer {
 
   // The colour of the reference frame where nothing is drawn.
   Color clearColor{0.19f, 0.30f, 0.47f, 1};
+  // Straight copies at another size than the picture's are scaled once into a picture of the
+  // drawn size (see ScaledCopies): set for a software target that is repainted in part, so a
+  // partial repaint matches a full one. Left off, frames are drawn exactly as SDL scales them.
+  bool copiesScaledOnce = false;
 
   // Elements drawn in the last frame (tests, diagnostics).
   size_t drawnElements() const { return drawn_; }
