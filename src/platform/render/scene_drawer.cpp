@@ -144,7 +144,7 @@ std::vector<SDL_Rect> SceneDrawer::paintChanges() {
       region.add(item.bounds);
       continue;
     }
-    const Item& old = paintedItems_[static_cast<size_t>(item.painted)];
+    const PaintedItem& old = paintedItems_[static_cast<size_t>(item.painted)];
     kept[static_cast<size_t>(item.painted)] = true;
     // Elements drawn in another order may cover each other differently anywhere.
     if (item.painted < lastKept) region.addWholeTarget();
@@ -197,9 +197,13 @@ void SceneDrawer::paintArea(const SDL_Rect* area) {
 void SceneDrawer::remember() {
   scaled_.endFrame();
   paintedSignature_ = signature_;
-  paintedItems_ = items_;
+  paintedItems_.clear();
   paintedIndex_.clear();
-  for (size_t i = 0; i < paintedItems_.size(); ++i) paintedIndex_[paintedItems_[i].component] = i;
+  for (const Item& item : items_) {
+    const auto id = reinterpret_cast<std::uintptr_t>(item.component);
+    paintedIndex_[id] = paintedItems_.size();
+    paintedItems_.push_back({id, item.wordsBegin, item.wordsEnd, item.bounds});
+  }
   painted_ = true;
 }
 
@@ -208,11 +212,12 @@ void SceneDrawer::settleBounds() {
   for (Item& item : items_) {
     item.painted = -1;
     if (painted_) {
-      if (auto found = paintedIndex_.find(item.component); found != paintedIndex_.end()) item.painted = static_cast<long>(found->second);
+      const auto id = reinterpret_cast<std::uintptr_t>(item.component);
+      if (auto found = paintedIndex_.find(id); found != paintedIndex_.end()) item.painted = static_cast<long>(found->second);
     }
     // An unchanged element on an unchanged target covers the same pixels as before.
     if (item.painted >= 0 && sameHeader) {
-      const Item& old = paintedItems_[static_cast<size_t>(item.painted)];
+      const PaintedItem& old = paintedItems_[static_cast<size_t>(item.painted)];
       if (signature_.sameWords(item.wordsBegin, item.wordsEnd, paintedSignature_, old.wordsBegin, old.wordsEnd)) {
         item.bounds = old.bounds;
         continue;

@@ -106,8 +106,15 @@ class SceneDrawer {
   FrameSignature signature_;
   FrameSignature paintedSignature_;
   size_t headerWords_ = 0;  // the words before the first element's
-  std::vector<Item> paintedItems_;
-  std::unordered_map<const Component*, size_t> paintedIndex_;
+  // The last painted frame's elements, known by address only: never reached through it.
+  struct PaintedItem {
+    std::uintptr_t id = 0;
+    size_t wordsBegin = 0;
+    size_t wordsEnd = 0;
+    SDL_Rect bounds{};
+  };
+  std::vector<PaintedItem> paintedItems_;
+  std::unordered_map<std::uintptr_t, size_t> paintedIndex_;
   int width_ = 0;
   bool painted_ = false;
   bool paintedWhole_ = false;
