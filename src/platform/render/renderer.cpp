@@ -91,15 +91,12 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   auto backend = std::make_unique<RendererBackend>();
-  // Only video, audio and events: joystick and haptic start-up can take seconds.
-  Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS;
+  // Only video and events: joystick and haptic start-up can take seconds, and the sound device
+  // opens after the first frame is shown (AudioSystem).
+  const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
   if (SDL_InitSubSystem(wanted) != 0) {
-    Log::warning(std::string("No audio device: ") + SDL_GetError());
-    wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-    if (SDL_InitSubSystem(wanted) != 0) {
-      Log::error(std::string("Can't start SDL video: ") + SDL_GetError());
-      return false;
-    }
+    Log::error(std::string("Can't start SDL video: ") + SDL_GetError());
+    return false;
   }
   backend->subsystems = wanted;
   backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

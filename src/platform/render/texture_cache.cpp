@@ -1,7 +1,5 @@
 #include "platform/render/texture_cache.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -12,6 +10,8 @@
 #include "platform/render/baked_sprites.h"
 #include "platform/render/runtime_sprites.h"
 #include "platform/resources/asset_paths.h"
+#include "platform/resources/image_library.h"
+#include "platform/resources/png_decoder.h"
 
 namespace kd {
 namespace fs = std::filesystem;
@@ -53,9 +53,25 @@ bool allOpaque(SDL_Surface* surface) {
   return opaque;
 }
 
-SDL_Surface* loadSurface(const fs::path& file) {
-  SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
-  return stream ? IMG_Load_RW(stream, 1) : nullptr;
+// PNG pictures go through the project's own decoder (libdeflate); other files and PNG forms it
+// does not take go to SDL2_image. `pixels` keeps the decoded rows the surface points into.
+SDL_Surface* loadSurface(const fs::path& file, PixelImage& pixels) {
+  std::vector<std::uint8_t> bytes;
+  if (!readBytes(file, bytes)) {
+    SDL_SetError("can't read %s", file.filename().string().c_str());
+    return nullptr;
+  }
+  if (decodePng(bytes, pixels))
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32, pixels.width * 4,
+                                              SDL_PIXELFORMAT_RGBA32);
+  std::string error;
+  const ImageLibrary* img = ImageLibrary::open(&error);
+  if (!img) {
+    SDL_SetError("%s", error.c_str());
+    return nullptr;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return stream ? img->loadRw(stream, 1) : nullptr;
 }
 
 }  // namespace
@@ -68,7 +84,7 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Engine& engine) : renderer_(r
 }
 
 TextureCache::~TextureCache() {
-  for (auto& [name, entry] : files_)
+  for (auto& [file, entry] : byFile_)
     for (auto& [step, t] : entry.buckets)
       if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [key, entry] : pixels_) SDL_DestroyTexture(entry.texture.texture);
@@ -135,7 +151,7 @@ Texture TextureCache::upload(SDL_Surface* surface, float aspect) {
 const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels) {
   if (auto runtime = engine_.service<RuntimeSprites>().find(name)) return pixels(runtime);
   std::string key = "sprite:" + name;
-  if (auto it = files_.find(key); it != files_.end()) return sized(it->second, drawnPixels);
+  if (auto it = files_.find(key); it != files_.end()) return sized(*it->second, drawnPixels);
   if (unknown_.contains(key)) return nullptr;
   fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
   if (file.empty()) {
@@ -148,7 +164,7 @@ const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels) {
 
 const Texture* TextureCache::textureFile(const std::string& name, Vec2 drawnPixels) {
   std::string key = "texture:" + name;
-  if (auto it = files_.find(key); it != files_.end()) return sized(it->second, drawnPixels);
+  if (auto it = files_.find(key); it != files_.end()) return sized(*it->second, drawnPixels);
   if (unknown_.contains(key)) return nullptr;
   fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
   if (file.empty()) file = findSprite(AssetPaths::resolve("packaged"), name);
@@ -161,8 +177,11 @@ const Texture* TextureCache::textureFile(const std::string& name, Vec2 drawnPixe
 }
 
 const Texture* TextureCache::fromFile(const std::string& key, const fs::path& file, Vec2 drawnPixels) {
-  FileEntry& entry = files_[key];
-  entry.loaded = load(entry, file);
+  // A sprite and a raw image's texture of the same file share one picture.
+  auto [it, fresh] = byFile_.try_emplace(file.lexically_normal().string());
+  FileEntry& entry = it->second;
+  if (fresh) entry.loaded = load(entry, file);
+  files_.emplace(key, &entry);
   return sized(entry, drawnPixels);
 }
 
@@ -170,8 +189,10 @@ bool TextureCache::load(FileEntry& entry, const fs::path& file) {
   entry.svg = isSvg(file);
   if (entry.svg) entry.file = file;
   const fs::path baked = entry.svg ? BakedSprites::pictureFor(file) : fs::path();
-  SDL_Surface* surface = baked.empty() ? nullptr : loadSurface(baked);
-  if (!surface) surface = loadSurface(file);
+  PixelImage pixels;
+  SDL_Surface* surface = baked.empty() ? nullptr : loadSurface(baked, pixels);
+  if (!surface) surface = loadSurface(file, pixels);
+  ++decodes_;
   if (!surface) {
     missing("Can't load sprite " + file.filename().string() + ": " + SDL_GetError());
     return false;
@@ -209,8 +230,10 @@ const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels) {
   std::vector<std::uint8_t> bytes;
   if (!readBytes(entry.file, bytes) || bytes.empty()) return &own;
   // This loader leaves the stream open: close it ourselves.
+  const ImageLibrary* img = ImageLibrary::open(nullptr);
+  if (!img) return &own;
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = stream ? IMG_LoadSizedSVG_RW(stream, w, h) : nullptr;
+  SDL_Surface* surface = stream ? img->loadSizedSvgRw(stream, w, h) : nullptr;
   if (stream) SDL_RWclose(stream);
   if (!surface) return &own;
   made = upload(surface, own.aspect);

@@ -5,8 +5,9 @@
 // larger than its own size (a big window) is the SVG rasterised, in steps of a factor of 1.41,
 // each step once. An SVG without a baked picture is rasterised once at its own size. Pictures
 // without any transparent pixel are marked opaque, so they can be copied without blending.
-// A sprite name is looked up in the file system once; pixel-image textures no longer used are
-// dropped.
+// A sprite name is looked up in the file system once and each file decoded once (PNG through
+// the project's own decoder, other files through SDL2_image); the decoded pixels are freed
+// once uploaded; pixel-image textures no longer used are dropped.
 #include <SDL.h>
 
 #include <cstdint>
@@ -57,6 +58,9 @@ class TextureCache {
   // Called once a drawn frame: forgets pixel images unused for a while.
   void endFrame(std::uint64_t drawnFrame);
 
+  // Picture files decoded so far (diagnostics and tests: each file is decoded once).
+  int decodes() const { return decodes_; }
+
   static std::filesystem::path findSprite(const std::filesystem::path& folder, const std::string& name);
 
  private:
@@ -64,7 +68,6 @@ class TextureCache {
     bool loaded = false;  // false: the file could not be read (reported once)
     bool svg = false;
     std::filesystem::path file;  // the SVG source, rasterised again only for larger sizes
-    std::vector<std::uint8_t> bytes;  // kept for rasterising an SVG at other sizes
     int nativeWidth = 0;
     int nativeHeight = 0;
     std::map<int, Texture> buckets;  // size step -> texture (0: native size)
@@ -86,7 +89,8 @@ class TextureCache {
 
   SDL_Renderer* renderer_;
   Engine& engine_;
-  std::map<std::string, FileEntry, std::less<>> files_;  // by "sprite:name" / "texture:name"
+  std::map<std::string, FileEntry> byFile_;                // by file path
+  std::map<std::string, FileEntry*, std::less<>> files_;  // by "sprite:name" / "texture:name"
   std::set<std::string, std::less<>> unknown_;            // names no file was found for
   std::map<const PixelImage*, PixelEntry> pixels_;
   std::map<std::tuple<SDL_Texture*, int, int, std::uint32_t>, TintEntry> tints_;
@@ -94,6 +98,7 @@ class TextureCache {
   std::set<std::string> reported_;
   Texture softDot_;
   std::uint64_t frame_ = 0;
+  int decodes_ = 0;
 };
 
 }  // namespace kd

@@ -1,7 +1,6 @@
 #include "platform/resources/png_codec.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <libdeflate.h>
 
 #include <cstring>
@@ -10,6 +9,8 @@
 #include <memory>
 
 #include "platform/resources/file_reader.h"
+#include "platform/resources/image_library.h"
+#include "platform/resources/png_decoder.h"
 
 namespace kd {
 namespace {
@@ -73,8 +74,11 @@ std::vector<std::uint8_t> PngCodec::encode(const PixelImage& image) {
   checkImage(image);
   const size_t row = static_cast<size_t>(image.width) * 4;
   // Kept from call to call: screenshots come one after another, and fresh pages cost more than
-  // the copy.
-  static std::vector<std::uint8_t> raw, packed;
+  // the copy. The packed buffer is left uninitialised: flat art packs to a small part of its
+  // bound, and only the pages written are ever in memory.
+  static std::vector<std::uint8_t> raw;
+  static std::unique_ptr<std::uint8_t[]> packed;
+  static size_t packedCapacity = 0;
   raw.resize((row + 1) * static_cast<size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
     std::uint8_t* line = raw.data() + (row + 1) * static_cast<size_t>(y);
@@ -84,8 +88,12 @@ std::vector<std::uint8_t> PngCodec::encode(const PixelImage& image) {
   std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(libdeflate_alloc_compressor(1),
                                                                                             &libdeflate_free_compressor);
   if (!compressor) throw ImageCodecError("Can't encode image: out of memory");
-  packed.resize(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
-  const size_t packedSize = libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), packed.data(), packed.size());
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), raw.size());
+  if (bound > packedCapacity) {
+    packed.reset(new std::uint8_t[bound]);
+    packedCapacity = bound;
+  }
+  const size_t packedSize = libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), packed.get(), bound);
   if (packedSize == 0) throw ImageCodecError("Can't encode image: compression failed");
 
   std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -95,7 +103,7 @@ std::vector<std::uint8_t> PngCodec::encode(const PixelImage& image) {
   putBigEndian(header, static_cast<std::uint32_t>(image.height));
   header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
   putChunk(out, "IHDR", header.data(), header.size());
-  putChunk(out, "IDAT", packed.data(), packedSize);
+  putChunk(out, "IDAT", packed.get(), packedSize);
   putChunk(out, "IEND", nullptr, 0);
   return out;
 }
@@ -111,9 +119,13 @@ void PngCodec::writeFile(const PixelImage& image, const std::filesystem::path& f
 
 PixelImage PngCodec::decode(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) throw ImageCodecError("Can't decode image: no data");
+  if (PixelImage image; decodePng(bytes, image)) return image;
+  std::string error;
+  const ImageLibrary* img = ImageLibrary::open(&error);
+  if (!img) throw ImageCodecError("Can't decode image: " + error);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) throw ImageCodecError("Can't decode image: " + sdlError());
-  SurfacePtr loaded(IMG_Load_RW(rw, 1));
+  SurfacePtr loaded(img->loadRw(rw, 1));
   if (!loaded) throw ImageCodecError("Can't decode image: " + sdlError());
   return fromSurface(loaded.get());
 }
