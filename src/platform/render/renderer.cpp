@@ -289,12 +289,20 @@ bool Renderer::readPixels(PixelImage& image, const std::string& what) {
 }
 
 bool Renderer::writeScreenshot(const std::filesystem::path& file) {
-  PixelImage& image = screenshotPixels_;  // kept between screenshots: no fresh pages each time
-  if (!readPixels(image, "save screenshot " + file.string())) return false;
+  // The frame is read straight into the PNG's rows, kept between screenshots: no copy, no
+  // fresh pages each time.
+  PngRows& rows = screenshotRows_;
+  int w = 0, h = 0;
+  if (!backend_ || !backend_->outputSize(w, h)) return false;
+  rows.resize(w, h);
+  if (SDL_RenderReadPixels(backend_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rows.pixels(), static_cast<int>(rows.pitch())) != 0) {
+    Log::error("Can't save screenshot " + file.string() + ": " + SDL_GetError());
+    return false;
+  }
   try {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    PngCodec::writeFile(image, file);
+    PngCodec::writeFile(rows, file);
   } catch (const ImageCodecError& e) {
     Log::error("Can't save screenshot " + file.string() + ": " + e.what());
     return false;

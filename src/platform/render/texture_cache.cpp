@@ -12,6 +12,7 @@
 #include "platform/resources/asset_paths.h"
 #include "platform/resources/image_library.h"
 #include "platform/resources/png_decoder.h"
+#include "platform/scene/scene_manager.h"
 
 namespace kd {
 namespace fs = std::filesystem;
@@ -21,11 +22,15 @@ namespace {
 constexpr int kMaxRasterSide = 4096;
 constexpr std::uint64_t kPixelTextureKeepFrames = 120;
 
+// Read in one piece at the file's size: a buffer grown as it reads leaves freed pieces behind.
 bool readBytes(const fs::path& file, std::vector<std::uint8_t>& out) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  out.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 bool isSvg(const fs::path& file) {
@@ -34,23 +39,28 @@ bool isSvg(const fs::path& file) {
   return ext == ".svg";
 }
 
-// True when no pixel of a 32-bit surface with alpha is transparent, even in part.
-bool allOpaque(SDL_Surface* surface) {
+struct Coverage {
+  bool opaque = false;   // no pixel is transparent, even in part
+  bool uniform = false;  // every pixel is the same colour
+};
+
+// What a 32-bit surface's pixels are like; other formats count as neither.
+Coverage coverageOf(SDL_Surface* surface) {
   const SDL_PixelFormat* f = surface->format;
-  if (f->Amask == 0) return true;
-  if (f->BytesPerPixel != 4) return false;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  bool opaque = true;
-  for (int y = 0; y < surface->h && opaque; ++y) {
+  if (f->BytesPerPixel != 4 || surface->w <= 0 || surface->h <= 0) return {f->Amask == 0, false};
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
+  const Uint32 amask = f->Amask;
+  const Uint32 first = *static_cast<const Uint32*>(surface->pixels);
+  Coverage c{true, true};
+  for (int y = 0; y < surface->h && (c.opaque || c.uniform); ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x)
-      if ((row[x] & f->Amask) != f->Amask) {
-        opaque = false;
-        break;
-      }
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] & amask) != amask) c.opaque = false;
+      if (row[x] != first) c.uniform = false;
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  return opaque;
+  return c;
 }
 
 // PNG pictures go through the project's own decoder (libdeflate); other files and PNG forms it
@@ -144,7 +154,9 @@ Texture TextureCache::upload(SDL_Surface* surface, float aspect) {
   t.width = surface->w;
   t.height = surface->h;
   t.aspect = aspect;
-  t.opaque = allOpaque(surface);
+  const Coverage c = coverageOf(surface);
+  t.opaque = c.opaque;
+  t.uniform = c.uniform;
   return t;
 }
 
@@ -210,9 +222,12 @@ bool TextureCache::load(FileEntry& entry, const fs::path& file) {
 }
 
 const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels) {
+  entry.lastUsed = frame_;
   if (!entry.loaded || entry.buckets.empty()) return nullptr;
   Texture& own = entry.buckets[0];
-  if (!entry.svg || entry.nativeWidth <= 0 || entry.nativeHeight <= 0) return &own;
+  // One flat colour looks the same stretched to any size: the plain square behind full-screen
+  // panels would otherwise be rasterised at 1448 x 1448 (8 MB, and as much again tinted).
+  if (!entry.svg || entry.nativeWidth <= 0 || entry.nativeHeight <= 0 || own.uniform) return &own;
 
   // Drawn at its own size or smaller, an SVG is copied from its own picture; larger, from the
   // size step that covers the drawn size.
@@ -299,8 +314,38 @@ const Texture* TextureCache::tinted(const Texture& texture, SDL_Color tint) {
   return &(tints_[key] = TintEntry{made, frame_}).texture;
 }
 
+void TextureCache::dropFilesUnusedSince(std::uint64_t frame) {
+  for (auto it = files_.begin(); it != files_.end();)
+    it = it->second->lastUsed < frame ? files_.erase(it) : std::next(it);
+  for (auto it = byFile_.begin(); it != byFile_.end();) {
+    if (it->second.lastUsed >= frame) {
+      ++it;
+      continue;
+    }
+    for (auto& [step, t] : it->second.buckets) {
+      if (!t.texture) continue;
+      // A tinted copy of the dropped picture goes with it.
+      for (auto tint = tints_.begin(); tint != tints_.end();)
+        if (std::get<0>(tint->first) == t.texture) {
+          SDL_DestroyTexture(tint->second.texture.texture);
+          tint = tints_.erase(tint);
+        } else {
+          ++tint;
+        }
+      SDL_DestroyTexture(t.texture);
+    }
+    it = byFile_.erase(it);
+  }
+}
+
 void TextureCache::endFrame(std::uint64_t drawnFrame) {
+  const std::uint64_t drawing = frame_;  // what the frame just drawn stamped on what it used
   frame_ = drawnFrame;
+  const int scene = engine_.scenes().activeSceneId();
+  if (scene != scene_) {
+    if (scene_ != -1) dropFilesUnusedSince(drawing);
+    scene_ = scene;
+  }
   for (auto it = tints_.begin(); it != tints_.end();) {
     if (frame_ - it->second.lastUsed > kTintKeepFrames) {
       SDL_DestroyTexture(it->second.texture.texture);

@@ -3,11 +3,12 @@
 // PNG sprites load as they are. An SVG sprite comes from its PNG baked at build time (see
 // BakedSprites) and is drawn from that texture at its own size or smaller; only when it is drawn
 // larger than its own size (a big window) is the SVG rasterised, in steps of a factor of 1.41,
-// each step once. An SVG without a baked picture is rasterised once at its own size. Pictures
-// without any transparent pixel are marked opaque, so they can be copied without blending.
-// A sprite name is looked up in the file system once and each file decoded once (PNG through
-// the project's own decoder, other files through SDL2_image); the decoded pixels are freed
-// once uploaded; pixel-image textures no longer used are dropped.
+// each step once, unless the picture is one flat colour. An SVG without a baked picture is
+// rasterised once at its own size. Pictures without any transparent pixel are marked opaque,
+// so they can be copied without blending.
+// A sprite name is looked up in the file system once and each file decoded once while a scene
+// shows it (PNG through the project's own decoder, other files through SDL2_image); the
+// decoded pixels are freed once uploaded; textures no longer used are dropped.
 #include <SDL.h>
 
 #include <cstdint>
@@ -32,6 +33,7 @@ struct Texture {
   int height = 0;
   float aspect = 1;  // the picture's own width / height
   bool opaque = false;  // every texel fully opaque: a copy at full alpha needs no blending
+  bool uniform = false;  // every texel the same colour: drawn larger, it needs no larger picture
 };
 
 class TextureCache {
@@ -55,7 +57,9 @@ class TextureCache {
   // A soft white disc: particles without a sprite.
   const Texture* softDot();
 
-  // Called once a drawn frame: forgets pixel images unused for a while.
+  // Called once a drawn frame: forgets pixel images unused for a while, and after the first
+  // frame drawn in a newly loaded scene, the pictures that frame did not draw (the scene before's).
+  // A dropped picture the new scene shows later is decoded again then.
   void endFrame(std::uint64_t drawnFrame);
 
   // Picture files decoded so far (diagnostics and tests: each file is decoded once).
@@ -71,6 +75,7 @@ class TextureCache {
     int nativeWidth = 0;
     int nativeHeight = 0;
     std::map<int, Texture> buckets;  // size step -> texture (0: native size)
+    std::uint64_t lastUsed = 0;
   };
   struct TintEntry {
     Texture texture;
@@ -86,6 +91,7 @@ class TextureCache {
   bool load(FileEntry& entry, const std::filesystem::path& file);
   Texture upload(SDL_Surface* surface, float aspect);
   void missing(const std::string& what);
+  void dropFilesUnusedSince(std::uint64_t frame);
 
   SDL_Renderer* renderer_;
   Engine& engine_;
@@ -99,6 +105,7 @@ class TextureCache {
   Texture softDot_;
   std::uint64_t frame_ = 0;
   int decodes_ = 0;
+  int scene_ = -1;  // the scene id of the last drawn frame
 };
 
 }  // namespace kd

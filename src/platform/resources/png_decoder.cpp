@@ -196,7 +196,7 @@ bool decodeInto(std::span<const std::uint8_t> bytes, PixelImage& out) {
   const size_t rawSize = (stride + 1) * h.height;
   const size_t rgbaRow = static_cast<size_t>(h.width) * 4;
   // RGBA is inflated into the picture itself and its rows moved up over the filter bytes.
-  thread_local std::vector<std::uint8_t> scratch;
+  std::vector<std::uint8_t> scratch;
   std::vector<std::uint8_t>& raw = h.colourType == 6 ? out.rgba : scratch;
   raw.resize(rawSize);
   size_t inflated = 0;
@@ -212,7 +212,6 @@ bool decodeInto(std::span<const std::uint8_t> bytes, PixelImage& out) {
     out.rgba.resize(rgbaRow * h.height);
     for (std::uint32_t y = 0; y < h.height; ++y)
       expandRow(raw.data() + y * (stride + 1) + 1, out.rgba.data() + y * rgbaRow, h.width, h, t);
-    if (scratch.capacity() > (8u << 20)) std::vector<std::uint8_t>().swap(scratch);
   }
   out.width = static_cast<int>(h.width);
   out.height = static_cast<int>(h.height);

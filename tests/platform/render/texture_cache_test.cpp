@@ -7,6 +7,7 @@
 
 #include "platform/resources/asset_paths.h"
 #include "platform/resources/png_codec.h"
+#include "platform/scene/scene_manager.h"
 #include "support/test_world.h"
 
 namespace kd {
@@ -59,6 +60,44 @@ TEST_F(TextureCacheTest, AFileIsDecodedOnceUnderEveryNameAndSize) {
   EXPECT_FALSE(cache.sprite("Absent", {4, 4}));
   EXPECT_FALSE(cache.sprite("Absent", {4, 4}));
   EXPECT_EQ(cache.decodes(), 2) << "a missing name is looked up once and decodes nothing";
+}
+
+TEST_F(TextureCacheTest, OnlyAPictureWithDetailIsRasterisedAgainWhenDrawnLarger) {
+  std::ofstream(root_ / "sprites" / "Plain.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#ffffff"/></svg>)";
+  TextureCache cache(renderer_, w.engine());
+  const Texture* plain = cache.sprite("Plain", {16, 16});
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->uniform);
+  EXPECT_EQ(cache.sprite("Plain", {720, 1280}), plain) << "a flat colour stretched looks the same";
+  const Texture* dot = cache.sprite("Dot", {10, 10});
+  ASSERT_TRUE(dot);
+  EXPECT_FALSE(dot->uniform);
+  const Texture* bigDot = cache.sprite("Dot", {40, 40});
+  ASSERT_TRUE(bigDot);
+  EXPECT_GE(bigDot->width, 40) << "drawn four times larger: rasterised again";
+}
+
+TEST_F(TextureCacheTest, TheFirstFrameOfANewSceneDropsWhatItDidNotDraw) {
+  TextureCache cache(renderer_, w.engine());
+  const fs::path scene = root_ / "Next.json";
+  std::ofstream(scene) << R"({"objects": [{"name": "Empty"}]})";
+  ASSERT_TRUE(cache.sprite("Red", {4, 2}));
+  cache.endFrame(1);
+  ASSERT_TRUE(cache.sprite("Dot", {10, 10}));
+  cache.endFrame(2);
+  EXPECT_EQ(cache.decodes(), 2);
+  ASSERT_TRUE(w->scenes().loadNow(scene.string()));
+  const Texture* dot = cache.sprite("Dot", {10, 10});
+  cache.endFrame(3);
+  EXPECT_EQ(cache.sprite("Dot", {10, 10}), dot) << "drawn in the new scene's first frame: kept";
+  cache.endFrame(4);
+  EXPECT_EQ(cache.decodes(), 2);
+  ASSERT_TRUE(cache.sprite("Red", {4, 2}));
+  EXPECT_EQ(cache.decodes(), 3) << "the scene before's picture was dropped and is decoded again when shown";
+  cache.endFrame(5);
+  EXPECT_TRUE(cache.sprite("Red", {4, 2}));
+  EXPECT_EQ(cache.decodes(), 3);
 }
 
 }  // namespace
