@@ -47,44 +47,43 @@ int channelsOf(int colourType) {
 }
 
 int paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
   if (pa <= pb && pa <= pc) return a;
   return pb <= pc ? b : c;
 }
 
-// Undoes the row filters in place; rows are `stride` bytes after their filter byte.
+// Undoes the row filters in place; rows are `stride` bytes after their filter byte. The first
+// pixel of a row has no left neighbour, the first row no row above (zeros): both are handled
+// apart so the loops over the rest have no tests inside.
 bool unfilter(std::uint8_t* raw, std::uint32_t height, size_t stride, int bpp) {
+  std::vector<std::uint8_t> noRow;
+  const size_t left = static_cast<size_t>(bpp);
   const std::uint8_t* previous = nullptr;
   for (std::uint32_t y = 0; y < height; ++y) {
     std::uint8_t* row = raw + static_cast<size_t>(y) * (stride + 1);
     const int filter = row[0];
     std::uint8_t* px = row + 1;
+    if (!previous && (filter == 2 || filter == 3 || filter == 4)) {
+      noRow.assign(stride, 0);
+      previous = noRow.data();
+    }
     switch (filter) {
       case 0:
         break;
       case 1:
-        for (size_t i = static_cast<size_t>(bpp); i < stride; ++i) px[i] = static_cast<std::uint8_t>(px[i] + px[i - bpp]);
+        for (size_t i = left; i < stride; ++i) px[i] = static_cast<std::uint8_t>(px[i] + px[i - left]);
         break;
       case 2:
-        if (previous)
-          for (size_t i = 0; i < stride; ++i) px[i] = static_cast<std::uint8_t>(px[i] + previous[i]);
+        for (size_t i = 0; i < stride; ++i) px[i] = static_cast<std::uint8_t>(px[i] + previous[i]);
         break;
       case 3:
-        for (size_t i = 0; i < stride; ++i) {
-          const int left = i >= static_cast<size_t>(bpp) ? px[i - bpp] : 0;
-          const int up = previous ? previous[i] : 0;
-          px[i] = static_cast<std::uint8_t>(px[i] + ((left + up) >> 1));
-        }
+        for (size_t i = 0; i < left && i < stride; ++i) px[i] = static_cast<std::uint8_t>(px[i] + (previous[i] >> 1));
+        for (size_t i = left; i < stride; ++i) px[i] = static_cast<std::uint8_t>(px[i] + ((px[i - left] + previous[i]) >> 1));
         break;
       case 4:
-        for (size_t i = 0; i < stride; ++i) {
-          const bool hasLeft = i >= static_cast<size_t>(bpp);
-          const int left = hasLeft ? px[i - bpp] : 0;
-          const int up = previous ? previous[i] : 0;
-          const int upLeft = hasLeft && previous ? previous[i - bpp] : 0;
-          px[i] = static_cast<std::uint8_t>(px[i] + paeth(left, up, upLeft));
-        }
+        for (size_t i = 0; i < left && i < stride; ++i) px[i] = static_cast<std::uint8_t>(px[i] + previous[i]);
+        for (size_t i = left; i < stride; ++i)
+          px[i] = static_cast<std::uint8_t>(px[i] + paeth(px[i - left], previous[i], previous[i - left]));
         break;
       default:
         return false;
