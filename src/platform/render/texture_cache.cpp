@@ -65,6 +65,29 @@ Coverage coverageOf(SDL_Surface* surface) {
 
 // PNG pictures go through the project's own decoder (libdeflate); other files and PNG forms it
 // does not take go to SDL2_image. `pixels` keeps the decoded rows the surface points into.
+// A picture keeps only its visible part when that is at most this share of it.
+constexpr double kTrimmedShare = 0.75;
+
+// The smallest rect holding every pixel that is not fully transparent; empty when none is.
+SDL_Rect visiblePart(const PixelImage& image) {
+  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* row = image.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4;
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width; ++x)
+      if (row[x * 4 + 3] != 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 SDL_Surface* loadSurface(const fs::path& file, PixelImage& pixels) {
   std::vector<std::uint8_t> bytes;
   if (!readBytes(file, bytes)) {
@@ -160,10 +183,10 @@ Texture TextureCache::upload(SDL_Surface* surface, float aspect) {
   return t;
 }
 
-const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels) {
+const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels, bool trimmedOk) {
   if (auto runtime = engine_.service<RuntimeSprites>().find(name)) return pixels(runtime);
   std::string key = "sprite:" + name;
-  if (auto it = files_.find(key); it != files_.end()) return sized(*it->second, drawnPixels);
+  if (auto it = files_.find(key); it != files_.end()) return sized(*it->second, drawnPixels, trimmedOk);
   if (unknown_.contains(key)) return nullptr;
   fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
   if (file.empty()) {
@@ -171,12 +194,12 @@ const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels) {
     missing("Sprite not found: " + name);
     return nullptr;
   }
-  return fromFile(key, file, drawnPixels);
+  return fromFile(key, file, drawnPixels, trimmedOk);
 }
 
 const Texture* TextureCache::textureFile(const std::string& name, Vec2 drawnPixels) {
   std::string key = "texture:" + name;
-  if (auto it = files_.find(key); it != files_.end()) return sized(*it->second, drawnPixels);
+  if (auto it = files_.find(key); it != files_.end()) return sized(*it->second, drawnPixels, false);
   if (unknown_.contains(key)) return nullptr;
   fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
   if (file.empty()) file = findSprite(AssetPaths::resolve("packaged"), name);
@@ -185,16 +208,16 @@ const Texture* TextureCache::textureFile(const std::string& name, Vec2 drawnPixe
     missing("Texture not found: " + name);
     return nullptr;
   }
-  return fromFile(key, file, drawnPixels);
+  return fromFile(key, file, drawnPixels, false);
 }
 
-const Texture* TextureCache::fromFile(const std::string& key, const fs::path& file, Vec2 drawnPixels) {
+const Texture* TextureCache::fromFile(const std::string& key, const fs::path& file, Vec2 drawnPixels, bool trimmedOk) {
   // A sprite and a raw image's texture of the same file share one picture.
   auto [it, fresh] = byFile_.try_emplace(file.lexically_normal().string());
   FileEntry& entry = it->second;
   if (fresh) entry.loaded = load(entry, file);
   files_.emplace(key, &entry);
-  return sized(entry, drawnPixels);
+  return sized(entry, drawnPixels, trimmedOk);
 }
 
 bool TextureCache::load(FileEntry& entry, const fs::path& file) {
@@ -211,7 +234,22 @@ bool TextureCache::load(FileEntry& entry, const fs::path& file) {
   }
   entry.nativeWidth = surface->w;
   entry.nativeHeight = surface->h;
-  Texture t = upload(surface, surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 1.0f);
+  const float aspect = surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 1.0f;
+  const SDL_Rect content = pixels.empty() ? SDL_Rect{0, 0, surface->w, surface->h} : visiblePart(pixels);
+  Texture t;
+  if (static_cast<long>(content.w) * content.h <= kTrimmedShare * surface->w * surface->h && content.w > 0 && content.h > 0) {
+    // Only the visible part is kept: the rows of the decoded picture, seen through a window.
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data() + (static_cast<size_t>(content.y) * static_cast<size_t>(pixels.width) + static_cast<size_t>(content.x)) * 4,
+                                                           content.w, content.h, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (part) {
+      t = upload(part, aspect);
+      SDL_FreeSurface(part);
+      const float w = static_cast<float>(surface->w), h = static_cast<float>(surface->h);
+      t.contentMin = {static_cast<float>(content.x) / w, static_cast<float>(content.y) / h};
+      t.contentMax = {static_cast<float>(content.x + content.w) / w, static_cast<float>(content.y + content.h) / h};
+    }
+  }
+  if (!t.texture) t = upload(surface, aspect);
   SDL_FreeSurface(surface);
   if (!t.texture) {
     missing("Can't make a texture of " + file.filename().string() + ": " + SDL_GetError());
@@ -221,13 +259,15 @@ bool TextureCache::load(FileEntry& entry, const fs::path& file) {
   return true;
 }
 
-const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels) {
+const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels, bool trimmedOk) {
   entry.lastUsed = frame_;
   if (!entry.loaded || entry.buckets.empty()) return nullptr;
   Texture& own = entry.buckets[0];
+  // Its own picture, whole for callers that draw whole pictures.
+  auto native = [&]() -> const Texture* { return own.trimmed() && !trimmedOk ? untrimmed(entry) : &own; };
   // One flat colour looks the same stretched to any size: the plain square behind full-screen
   // panels would otherwise be rasterised at 1448 x 1448 (8 MB, and as much again tinted).
-  if (!entry.svg || entry.nativeWidth <= 0 || entry.nativeHeight <= 0 || own.uniform) return &own;
+  if (!entry.svg || entry.nativeWidth <= 0 || entry.nativeHeight <= 0 || own.uniform) return native();
 
   // Drawn at its own size or smaller, an SVG is copied from its own picture; larger, from the
   // size step that covers the drawn size.
@@ -236,24 +276,76 @@ const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels) {
   int step = need > 1 ? static_cast<int>(std::ceil(2.0 * std::log2(need) - 1e-3)) : 0;
   const float maxScale = static_cast<float>(kMaxRasterSide) / static_cast<float>(std::max(entry.nativeWidth, entry.nativeHeight));
   while (step > 0 && std::pow(2.0f, static_cast<float>(step) / 2) > maxScale) --step;
-  if (step <= 0) return &own;
-  if (auto found = entry.buckets.find(step); found != entry.buckets.end()) return found->second.texture ? &found->second : &own;
+  if (step <= 0) return native();
+  if (auto found = entry.buckets.find(step); found != entry.buckets.end()) return found->second.texture ? &found->second : native();
   Texture& made = entry.buckets[step];  // a failed step stays empty and is not tried again
   const float scale = std::pow(2.0f, static_cast<float>(step) / 2);
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeWidth) * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeHeight) * scale)));
   std::vector<std::uint8_t> bytes;
-  if (!readBytes(entry.file, bytes) || bytes.empty()) return &own;
+  if (!readBytes(entry.file, bytes) || bytes.empty()) return native();
   // This loader leaves the stream open: close it ourselves.
   const ImageLibrary* img = ImageLibrary::open(nullptr);
-  if (!img) return &own;
+  if (!img) return native();
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SDL_Surface* surface = stream ? img->loadSizedSvgRw(stream, w, h) : nullptr;
   if (stream) SDL_RWclose(stream);
-  if (!surface) return &own;
+  if (!surface) return native();
   made = upload(surface, own.aspect);
   SDL_FreeSurface(surface);
-  return made.texture ? &made : &own;
+  return made.texture ? &made : native();
+}
+
+const Texture* TextureCache::untrimmed(FileEntry& entry) {
+  constexpr int kWholeStep = -1;  // the bucket of the whole picture made from a trimmed one
+  const Texture& own = entry.buckets[0];
+  if (auto found = entry.buckets.find(kWholeStep); found != entry.buckets.end())
+    return found->second.texture ? &found->second : nullptr;
+  Texture& made = entry.buckets[kWholeStep];  // a failure stays empty and is not tried again
+  SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, entry.nativeWidth, entry.nativeHeight);
+  if (!whole) return nullptr;
+  // The visible part copied into a transparent picture of the whole size, blending off.
+  SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
+  SDL_Rect clip{};
+  SDL_RenderGetClipRect(renderer_, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+  bool ok = SDL_SetRenderTarget(renderer_, whole) == 0;
+  if (ok) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const float w = static_cast<float>(entry.nativeWidth), h = static_cast<float>(entry.nativeHeight);
+    const SDL_Rect dst{static_cast<int>(std::lround(own.contentMin.x * w)), static_cast<int>(std::lround(own.contentMin.y * h)),
+                       own.width, own.height};
+    SDL_SetTextureBlendMode(own.texture, SDL_BLENDMODE_NONE);
+    ok = SDL_RenderCopy(renderer_, own.texture, nullptr, &dst) == 0;
+    SDL_SetTextureBlendMode(own.texture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderTarget(renderer_, previousTarget);
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  if (!ok) {
+    SDL_DestroyTexture(whole);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
+  made = own;
+  made.texture = whole;
+  made.width = entry.nativeWidth;
+  made.height = entry.nativeHeight;
+  made.contentMin = {0, 0};
+  made.contentMax = {1, 1};
+  return &made;
+}
+
+void shrinkToContent(Vec2& min, Vec2& max, const Texture& texture) {
+  const Vec2 size = max - min;
+  const Vec2 low{min.x + size.x * texture.contentMin.x, max.y - size.y * texture.contentMax.y};
+  const Vec2 high{min.x + size.x * texture.contentMax.x, max.y - size.y * texture.contentMin.y};
+  min = low;
+  max = high;
 }
 
 const Texture* TextureCache::pixels(const std::shared_ptr<const PixelImage>& image) {

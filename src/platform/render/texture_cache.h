@@ -34,7 +34,15 @@ struct Texture {
   float aspect = 1;  // the picture's own width / height
   bool opaque = false;  // every texel fully opaque: a copy at full alpha needs no blending
   bool uniform = false;  // every texel the same colour: drawn larger, it needs no larger picture
+  // The part of the whole picture this texture holds (u right, v down): a picture whose visible
+  // part is a small share of it keeps only that part, with the transparent border left out.
+  Vec2 contentMin{0, 0};
+  Vec2 contentMax{1, 1};
+  bool trimmed() const { return contentMin.x > 0 || contentMin.y > 0 || contentMax.x < 1 || contentMax.y < 1; }
 };
+
+// Shrinks the rect [min, max] (y up) a whole picture is drawn over to the part `texture` holds.
+void shrinkToContent(Vec2& min, Vec2& max, const Texture& texture);
 
 class TextureCache {
  public:
@@ -44,8 +52,10 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
 
   // The sprite `name` drawn over about `drawnPixels` screen pixels; null (logged once) when
-  // there is no such runtime sprite or file.
-  const Texture* sprite(const std::string& name, Vec2 drawnPixels);
+  // there is no such runtime sprite or file. With `trimmedOk` the texture may hold only the
+  // picture's visible part (see Texture::contentMin; the caller draws it with shrinkToContent);
+  // without, it is the whole picture (made once from the trimmed one when needed).
+  const Texture* sprite(const std::string& name, Vec2 drawnPixels, bool trimmedOk = false);
   // A texture file for raw images: assets/sprites, then assets/packaged.
   const Texture* textureFile(const std::string& name, Vec2 drawnPixels);
   const Texture* pixels(const std::shared_ptr<const PixelImage>& image);
@@ -86,8 +96,9 @@ class TextureCache {
     Texture texture;
     std::uint64_t lastUsed = 0;
   };
-  const Texture* fromFile(const std::string& key, const std::filesystem::path& file, Vec2 drawnPixels);
-  const Texture* sized(FileEntry& entry, Vec2 drawnPixels);
+  const Texture* fromFile(const std::string& key, const std::filesystem::path& file, Vec2 drawnPixels, bool trimmedOk);
+  const Texture* sized(FileEntry& entry, Vec2 drawnPixels, bool trimmedOk);
+  const Texture* untrimmed(FileEntry& entry);
   bool load(FileEntry& entry, const std::filesystem::path& file);
   Texture upload(SDL_Surface* surface, float aspect);
   void missing(const std::string& what);

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "platform/render/renderer.h"
 #include "platform/resources/asset_paths.h"
 #include "platform/resources/png_codec.h"
 #include "platform/scene/scene_manager.h"
@@ -98,6 +99,75 @@ TEST_F(TextureCacheTest, TheFirstFrameOfANewSceneDropsWhatItDidNotDraw) {
   cache.endFrame(5);
   EXPECT_TRUE(cache.sprite("Red", {4, 2}));
   EXPECT_EQ(cache.decodes(), 3);
+}
+
+// 40 x 20, transparent but for a red block of 4 x 2 at (30, 4).
+PixelImage borderedBlock() {
+  PixelImage image;
+  image.width = 40;
+  image.height = 20;
+  image.rgba.assign(40 * 20 * 4, 0);
+  for (int y = 4; y < 6; ++y)
+    for (int x = 30; x < 34; ++x) {
+      std::uint8_t* p = image.rgba.data() + (y * 40 + x) * 4;
+      p[0] = 255, p[3] = 255;
+    }
+  return image;
+}
+
+TEST_F(TextureCacheTest, APictureMostlyTransparentKeepsOnlyItsVisiblePart) {
+  PngCodec::writeFile(borderedBlock(), root_ / "sprites" / "Block.png");
+  TextureCache cache(renderer_, w.engine());
+  const Texture* part = cache.sprite("Block", {40, 20}, true);
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->width, 4);
+  EXPECT_EQ(part->height, 2);
+  EXPECT_FLOAT_EQ(part->aspect, 2.0f) << "the whole picture's shape";
+  EXPECT_FLOAT_EQ(part->contentMin.x, 0.75f);
+  EXPECT_FLOAT_EQ(part->contentMin.y, 0.2f);
+  EXPECT_FLOAT_EQ(part->contentMax.x, 0.85f);
+  EXPECT_FLOAT_EQ(part->contentMax.y, 0.3f);
+  Vec2 min{-20, -10}, max{20, 10};  // y up: the block's top row is 4 rows below the top
+  shrinkToContent(min, max, *part);
+  EXPECT_FLOAT_EQ(min.x, 10);
+  EXPECT_FLOAT_EQ(max.x, 14);
+  EXPECT_FLOAT_EQ(max.y, 6);
+  EXPECT_FLOAT_EQ(min.y, 4);
+  const Texture* whole = cache.textureFile("Block", {40, 20});
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->width, 40) << "a raw image's texture is the whole picture";
+  EXPECT_FALSE(whole->trimmed());
+  EXPECT_EQ(cache.sprite("Block", {40, 20}), whole) << "so is a sprite for a caller that draws whole pictures";
+  EXPECT_EQ(cache.decodes(), 1);
+}
+
+TEST(TrimmedSprites, DrawWhereTheWholePictureWould) {
+  const fs::path root = test::uniqueTempDir("kiddoc-trim");
+  fs::create_directories(root / "sprites");
+  PngCodec::writeFile(borderedBlock(), root / "sprites" / "Block.png");
+  AssetPaths::setRoot(root);
+  test::TestWorld w;
+  Renderer& renderer = w->service<Renderer>();
+  ASSERT_TRUE(renderer.openHeadless(720, 1280));
+  renderer.setClearColor({0, 0, 0, 1});
+  // Drawn 10 times its size from the frame's top left corner: the block covers (300..340, 40..60).
+  w.load(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Simple", "rect": {"anchoredPosition": [-160, 540], "size": [400, 200]},
+       "components": [{"type": "Image", "sprite": "Block"}]},
+      {"name": "Filled", "rect": {"anchoredPosition": [-160, 240], "size": [400, 200]},
+       "components": [{"type": "Image", "sprite": "Block", "imageType": 1, "fillAmount": 1}]}]})");
+  const PixelImage frame = renderer.captureFrame();
+  AssetPaths::setRoot({});
+  fs::remove_all(root);
+  ASSERT_EQ(frame.width, 720);
+  auto red = [&](int x, int y) { return frame.rgba[(static_cast<size_t>(y) * 720 + static_cast<size_t>(x)) * 4]; };
+  for (int top : {40, 340}) {  // the simple image, then the filled one 300 pixels lower
+    EXPECT_GT(red(320, top + 10), 200) << "inside the block, top " << top;
+    EXPECT_LT(red(292, top + 10), 60) << "left of it";
+    EXPECT_LT(red(348, top + 10), 60) << "right of it";
+    EXPECT_LT(red(320, top - 8), 60) << "above it";
+    EXPECT_LT(red(320, top + 28), 60) << "below it";
+  }
 }
 
 }  // namespace
