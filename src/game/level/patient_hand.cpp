@@ -1,0 +1,37 @@
+#include "game/level/patient_hand.h"
+
+#include "game/level/level_manager.h"
+#include "game/tools/item_drag_script.h"
+#include "platform/log/log.h"
+
+KD_REGISTER_COMPONENT(PatientHand, "PatientHand");
+
+void PatientHand::declareFields(kd::FieldList<PatientHand>& f) {
+  f.setting("buttonPhase", &PatientHand::buttonPhase)
+      .setting("button", &PatientHand::button)
+      .setting("turningTool", &PatientHand::turningTool);
+}
+
+bool PatientHand::showsBack() const {
+  const auto* animator = get<kd::Animator>();
+  return animator && animator->isInState("FrontToBackTurn");
+}
+
+void PatientHand::onAfterFrame() {
+  if (!button) return;
+  const LevelManager* level = LevelManager::levelManager.get();
+  const bool shown = level && level->currentPhase == buttonPhase;
+  if (button->activeSelf() != shown) button->setActive(shown);
+}
+
+void PatientHand::onTriggerEnter(kd::Collider2D& other) {
+  if (!turningTool || &other.gameObject() != turningTool.get() || showsBack()) return;
+  const auto* drag = turningTool->get<ItemDragScript>();
+  LevelManager* level = LevelManager::levelManager.get();
+  if (!drag || !drag->isHoldingItem || !level) return;
+  if (level->handAnimator.get() != get<kd::Animator>()) {
+    kd::Log::error(gameObject().path() + ": the level's handAnimator is not this hand's animator, so it cannot be turned");
+    return;
+  }
+  level->ToggleTurnHandButton();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A patient's hand that the hand button turns over, so its back can be treated. The hand's
+// animator is the level controller's `handAnimator` ("FrontToBackTurn" shows the back,
+// "BackToFrontTurn" the front); the button calls the controller's turn. The button shows only in
+// the phase `buttonPhase` (counted from 0). A child who brings `turningTool` onto the palm
+// before finding the button sees the hand turn over by itself, so the back can always be reached.
+#include "platform/core/engine.h"
+#include "platform/physics2d/collider_2d.h"
+
+class PatientHand : public kd::Component {
+ public:
+  int buttonPhase = 2;
+  kd::Handle<kd::GameObject> button;
+  kd::Handle<kd::GameObject> turningTool;
+
+  static void declareFields(kd::FieldList<PatientHand>& f);
+
+  // The hand shows its back: its turn to the back is the animator's current state.
+  bool showsBack() const;
+
+  void onAfterFrame() override;
+  void onTriggerEnter(kd::Collider2D& other) override;
+};
