@@ -18,6 +18,12 @@ bool PatientHand::showsBack() const {
 }
 
 void PatientHand::onAfterFrame() {
+  // The level takes away the tools of the other patients; their hand goes with the tool.
+  if (!turningTool) {
+    if (button) button->destroy();
+    gameObject().destroy();
+    return;
+  }
   if (!button) return;
   const LevelManager* level = LevelManager::levelManager.get();
   const bool shown = level && level->currentPhase == buttonPhase;

@@ -4,6 +4,8 @@
 // "BackToFrontTurn" the front); the button calls the controller's turn. The button shows only in
 // the phase `buttonPhase` (counted from 0). A child who brings `turningTool` onto the palm
 // before finding the button sees the hand turn over by itself, so the back can always be reached.
+// The hand belongs to the patient whose tool `turningTool` is: once that tool is gone (the level
+// removes the other patients' tools), the hand and its button go too.
 #include "platform/core/engine.h"
 #include "platform/physics2d/collider_2d.h"
 
