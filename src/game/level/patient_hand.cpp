@@ -9,12 +9,17 @@ KD_REGISTER_COMPONENT(PatientHand, "PatientHand");
 void PatientHand::declareFields(kd::FieldList<PatientHand>& f) {
   f.setting("buttonPhase", &PatientHand::buttonPhase)
       .setting("button", &PatientHand::button)
-      .setting("turningTool", &PatientHand::turningTool);
+      .setting("turningTool", &PatientHand::turningTool)
+      .setting("pictures", &PatientHand::pictures);
 }
 
 bool PatientHand::showsBack() const {
   const auto* animator = get<kd::Animator>();
   return animator && animator->isInState("FrontToBackTurn");
+}
+
+void PatientHand::onStart() {
+  if (auto* animator = get<kd::Animator>(); animator && animator->hasState("BackToFrontTurn")) animator->play("BackToFrontTurn", 0, 1);
 }
 
 void PatientHand::onAfterFrame() {
@@ -24,8 +29,12 @@ void PatientHand::onAfterFrame() {
     gameObject().destroy();
     return;
   }
-  if (!button) return;
   const LevelManager* level = LevelManager::levelManager.get();
+  const kd::GameObject* body = level && level->characterAnimator ? level->characterAnimator->gameObject().childByName("Body") : nullptr;
+  if (const auto* skin = body ? body->get<kd::Image>() : nullptr)
+    for (auto& picture : pictures)
+      if (picture) picture->color = skin->color;
+  if (!button) return;
   const bool shown = level && level->currentPhase == buttonPhase;
   if (button->activeSelf() != shown) button->setActive(shown);
 }
