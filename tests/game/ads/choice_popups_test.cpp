@@ -25,12 +25,12 @@ TEST(ChoicePopups, TheLevelsPopupsLockTheirLastFourDesignsInLockOrder) {
     const char* name;
     kd::Handle<kd::GameObject> MenuManager::*field;
     int firstLock;
-    const char* design;  // one picture for every entry, or the stem of six numbered ones
+    const char* design;  // one picture for every entry, or the stem of the six entries' own
     bool numbered;
   };
   for (const Case& c : {Case{"PlastersPopup", &MenuManager::plastersPopup, 0, "cast_design_", true},
-                        Case{"HammerPopup", &MenuManager::hammersPopup, 4, "choice_hammer.svg", false},
-                        Case{"ThermometersPopup", &MenuManager::thermometersPopup, 8, "choice_thermometer.svg", false}}) {
+                        Case{"HammerPopup", &MenuManager::hammersPopup, 4, "choice_hammer_", true},
+                        Case{"ThermometersPopup", &MenuManager::thermometersPopup, 8, "choice_thermometer_", true}}) {
     SCOPED_TRACE(c.name);
     const std::string path = std::string("Canvas/PopUps/") + c.name;
     kd::GameObject* popup = w->find(path);
