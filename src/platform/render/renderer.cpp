@@ -101,15 +101,12 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
   // SDL would otherwise carry it through a GL texture, presenting the whole of it each time.
   if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto backend = std::make_unique<RendererBackend>();
-  // Only video, audio and events: joystick and haptic start-up can take seconds.
-  Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS;
+  // Only video and events: joystick and haptic start-up can take seconds, and the sound device
+  // opens after the first frame is shown (AudioSystem).
+  const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
   if (SDL_InitSubSystem(wanted) != 0) {
-    Log::warning(std::string("No audio device: ") + SDL_GetError());
-    wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-    if (SDL_InitSubSystem(wanted) != 0) {
-      Log::error(std::string("Can't start SDL video: ") + SDL_GetError());
-      return false;
-    }
+    Log::error(std::string("Can't start SDL video: ") + SDL_GetError());
+    return false;
   }
   backend->subsystems = wanted;
   backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -345,12 +342,20 @@ bool Renderer::readPixels(PixelImage& image, const std::string& what) {
 }
 
 bool Renderer::writeScreenshot(const std::filesystem::path& file) {
-  PixelImage& image = screenshotPixels_;  // kept between screenshots: no fresh pages each time
-  if (!readPixels(image, "save screenshot " + file.string())) return false;
+  // The frame is read straight into the PNG's rows, kept between screenshots: no copy, no
+  // fresh pages each time.
+  PngRows& rows = screenshotRows_;
+  int w = 0, h = 0;
+  if (!backend_ || !backend_->outputSize(w, h)) return false;
+  rows.resize(w, h);
+  if (SDL_RenderReadPixels(backend_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rows.pixels(), static_cast<int>(rows.pitch())) != 0) {
+    Log::error("Can't save screenshot " + file.string() + ": " + SDL_GetError());
+    return false;
+  }
   try {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    PngCodec::writeFile(image, file);
+    PngCodec::writeFile(rows, file);
   } catch (const ImageCodecError& e) {
     Log::error("Can't save screenshot " + file.string() + ": " + e.what());
     return false;

@@ -30,6 +30,7 @@
 
 #include "platform/core/math.h"
 #include "platform/resources/pixel_image.h"
+#include "platform/resources/png_codec.h"
 
 namespace kd {
 
@@ -105,7 +106,7 @@ class Renderer {
   Engine& engine_;
   std::unique_ptr<RendererBackend> backend_;
   std::filesystem::path pendingScreenshot_;
-  PixelImage screenshotPixels_;
+  PngRows screenshotRows_;
   Color clearColor_{0.19f, 0.30f, 0.47f, 1};
   bool background_ = false;
   bool paused_ = false;

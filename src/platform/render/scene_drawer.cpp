@@ -363,9 +363,11 @@ void SceneDrawer::drawImage(Image& image) {
   const Texture* texture = nullptr;
   if (!image.sprite.empty()) {
     const float ppu = pixelsPerLocalUnit(o);
-    texture = textures_.sprite(image.sprite.name, (max - min) * ppu);
+    // A filled image's mesh covers its whole rect: only a simple one can take the visible part.
+    texture = textures_.sprite(image.sprite.name, (max - min) * ppu, image.imageType != ImageType::Filled);
   }
   if (texture && image.preserveAspect) fitAspect(min, max, texture->aspect, o.rect().pivot);
+  if (texture && texture->trimmed()) shrinkToContent(min, max, *texture);
   const ImageMesh mesh = image.imageType == ImageType::Filled
                              ? filledMesh(min, max, image.fillMethod, image.fillOrigin, image.fillAmount)
                              : rectMesh(min, max);
