@@ -17,6 +17,10 @@ Component::~Component() {
 
 Engine& Component::engine() const { return object_->engine(); }
 
+void Component::onFrame() { emptyHooks_ |= kFrameHook; }
+void Component::onPhysicsStep() { emptyHooks_ |= kPhysicsStepHook; }
+void Component::onAfterFrame() { emptyHooks_ |= kAfterFrameHook; }
+
 void Component::setEnabled(bool on) {
   if (enabled_ == on || destroyed_) return;
   enabled_ = on;

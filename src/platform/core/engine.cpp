@@ -31,18 +31,10 @@ bool runsEveryStep(std::string_view hook) {
 }
 }  // namespace
 
-bool guardedCall(const Component* component, const char* hook, const std::function<void()>& f) {
-  std::string what;
-  try {
-    f();
-    return true;
-  } catch (const std::exception& e) {
-    what = std::string(": ") + e.what();
-  } catch (...) {
-  }
-  if (component && runsEveryStep(hook) && !component->firstFailureOf(hook)) return false;
-  Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") + what);
-  return false;
+void reportHookFailure(const Component* component, const char* hook, const char* what) {
+  if (component && runsEveryStep(hook) && !component->firstFailureOf(hook)) return;
+  Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") +
+             (what ? std::string(": ") + what : std::string()));
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
@@ -316,6 +308,7 @@ void Engine::flushDestroyed() {
 void Engine::registerComponent(Component& c) {
   c.engineIndex_ = components_.size();
   components_.push_back(&c);
+  awaitingStart_.push_back(c.engineIndex_);
 }
 
 void Engine::unregisterComponent(Component& c) {
@@ -371,13 +364,25 @@ void Engine::activateTree(GameObject& root) {
 }
 
 void Engine::runStarts() {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
+  if (awaitingStart_.empty()) return;
+  std::vector<size_t> waiting;
+  waiting.swap(awaitingStart_);  // an onStart's new components land in awaitingStart_: next frame
+  std::vector<size_t> kept = std::move(stillWaiting_);
+  kept.clear();
+  for (size_t i : waiting) {
     Component* c = components_[i];
-    if (!c || c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
+    if (!c || c->started_) continue;
+    if (!c->created_ || !c->isActiveAndEnabled()) {
+      kept.push_back(i);
+      continue;
+    }
     c->started_ = true;
     guardedCall(c, "onStart", [&] { c->onStart(); });
   }
+  kept.insert(kept.end(), awaitingStart_.begin(), awaitingStart_.end());
+  awaitingStart_.swap(kept);
+  waiting.clear();
+  stillWaiting_ = std::move(waiting);  // its buffer serves the next frame
 }
 
 void Engine::physicsSteps() {
@@ -393,7 +398,8 @@ void Engine::physicsSteps() {
     ++time_.physicsStepsThisFrame;
     time_.inPhysicsStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    forEachActiveComponent([](Component& c) { guardedCall(&c, "onPhysicsStep", [&] { c.onPhysicsStep(); }); });
+    forEachActiveComponent(Component::kPhysicsStepHook,
+                           [](Component& c) { guardedCall(&c, "onPhysicsStep", [&] { c.onPhysicsStep(); }); });
     runStage(FrameStage::AfterPhysics);
     time_.inPhysicsStep = false;
     time_.deltaTime = frameDelta;
@@ -420,10 +426,11 @@ void Engine::frame(double realDeltaSeconds) {
   runStarts();
   physicsSteps();
   runStage(FrameStage::Pointer);
-  forEachActiveComponent([](Component& c) { guardedCall(&c, "onFrame", [&] { c.onFrame(); }); });
+  forEachActiveComponent(Component::kFrameHook, [](Component& c) { guardedCall(&c, "onFrame", [&] { c.onFrame(); }); });
   sequences_->resumeTimed();
   runStage(FrameStage::Animation);
-  forEachActiveComponent([](Component& c) { guardedCall(&c, "onAfterFrame", [&] { c.onAfterFrame(); }); });
+  forEachActiveComponent(Component::kAfterFrameHook,
+                         [](Component& c) { guardedCall(&c, "onAfterFrame", [&] { c.onAfterFrame(); }); });
   sequences_->resumeEndOfFrame();
   runStage(FrameStage::Render);
   runStage(FrameStage::EndOfFrame);
@@ -434,7 +441,11 @@ void Engine::frame(double realDeltaSeconds) {
     size_t live = static_cast<size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
     if (live * 2 < components_.size()) {
       components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-      for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineIndex_ = i;
+      awaitingStart_.clear();
+      for (size_t i = 0; i < components_.size(); ++i) {
+        components_[i]->engineIndex_ = i;
+        if (!components_[i]->started_) awaitingStart_.push_back(i);
+      }
     }
   }
   gCurrent = previous ? previous : this;
