@@ -271,7 +271,8 @@ void Animator::applyTracks(int layer) {
         break;
       }
       case TrackProperty::AnchoredPosition:
-        o->setAnchoredPosition({v[0], v[1]});
+        // Taking the rect counts as a move of every transform; a still track leaves it alone.
+        if (o->anchoredPosition() != Vec2{v[0], v[1]}) o->setAnchoredPosition({v[0], v[1]});
         break;
       case TrackProperty::Scale:
         o->setLocalScale({v[0], v[1], v[2]});
