@@ -24,7 +24,9 @@ void Component::onAfterFrame() { emptyHooks_ |= kAfterFrameHook; }
 void Component::setEnabled(bool on) {
   if (enabled_ == on || destroyed_) return;
   enabled_ = on;
-  if (!object_ || !object_->activeInHierarchy()) return;
+  if (!object_) return;
+  ++object_->engine().startChanges_;
+  if (!object_->activeInHierarchy()) return;
   engine().notifyEnabledState(*this, on);
 }
 

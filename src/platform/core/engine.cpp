@@ -309,6 +309,27 @@ void Engine::registerComponent(Component& c) {
   c.engineIndex_ = components_.size();
   components_.push_back(&c);
   awaitingStart_.push_back(c.engineIndex_);
+  ++startChanges_;
+  if (hookListsValid_)
+    for (HookList& list : hookLists_) list.indices.push_back(c.engineIndex_);
+}
+
+Engine::HookList& Engine::freshHookList(std::uint8_t hook) {
+  if (hookListsValid_) {
+    for (HookList& list : hookLists_)
+      if (list.skipped > 64 && list.skipped * 2 > list.indices.size()) hookListsValid_ = false;
+  }
+  if (!hookListsValid_) {
+    for (int h = 0; h < 3; ++h) {
+      HookList& list = hookLists_[h];
+      list.indices.clear();
+      list.skipped = 0;
+      for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i] && (components_[i]->emptyHooks_ & (1u << h)) == 0) list.indices.push_back(i);
+    }
+    hookListsValid_ = true;
+  }
+  return hookLists_[hook == Component::kFrameHook ? 0 : hook == Component::kPhysicsStepHook ? 1 : 2];
 }
 
 void Engine::unregisterComponent(Component& c) {
@@ -319,6 +340,7 @@ void Engine::unregisterComponent(Component& c) {
 void Engine::runCreated(Component& c) {
   if (c.created_) return;
   c.created_ = true;
+  ++startChanges_;
   guardedCall(&c, "onCreated", [&] { c.onCreated(); });
 }
 
@@ -365,6 +387,9 @@ void Engine::activateTree(GameObject& root) {
 
 void Engine::runStarts() {
   if (awaitingStart_.empty()) return;
+  if (startsCheckedAt_ == startChanges_ && startsCheckedAtHierarchy_ == hierarchyChanges_) return;
+  startsCheckedAt_ = startChanges_;
+  startsCheckedAtHierarchy_ = hierarchyChanges_;
   std::vector<size_t> waiting;
   waiting.swap(awaitingStart_);  // an onStart's new components land in awaitingStart_: next frame
   std::vector<size_t> kept = std::move(stillWaiting_);
@@ -442,6 +467,8 @@ void Engine::frame(double realDeltaSeconds) {
     if (live * 2 < components_.size()) {
       components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
       awaitingStart_.clear();
+      hookListsValid_ = false;
+      ++startChanges_;
       for (size_t i = 0; i < components_.size(); ++i) {
         components_[i]->engineIndex_ = i;
         if (!components_[i]->started_) awaitingStart_.push_back(i);

@@ -157,8 +157,21 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // registration order; null where destroyed
   // Indices into components_ of the components not started yet, ascending; the others never
-  // need looking at again before their first frame.
+  // need looking at again before their first frame. They are looked at again only after
+  // something that can let one start: a new component, onCreated, an enabling, an activation.
   std::vector<size_t> awaitingStart_, stillWaiting_;
+  std::uint64_t startChanges_ = 1;
+  std::uint64_t startsCheckedAt_ = 0, startsCheckedAtHierarchy_ = 0;
+  // For each frame hook, indices into components_ of the components that may have it, ascending;
+  // made again from components_ when too many of them turned out not to.
+  struct HookList {
+    std::vector<size_t> indices;
+    size_t skipped = 0;
+  };
+  HookList hookLists_[3];
+  bool hookListsValid_ = false;
+  // The list of a hook, made again first when it is stale.
+  HookList& freshHookList(std::uint8_t hook);
   std::vector<Handle<GameObject>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;
   std::unique_ptr<SequenceScheduler> sequences_;
@@ -223,10 +236,25 @@ void Engine::forEachActiveComponent(F&& f) {
 
 template <class F>
 void Engine::forEachActiveComponent(std::uint8_t hook, F&& f) {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && (c->emptyHooks_ & hook) == 0 && c->started_ && c->isActiveAndEnabled()) f(*c);
+  if (hook == 0) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && c->isActiveAndEnabled()) f(*c);
+    }
+    return;
+  }
+  // Components added by a hook join the list but not this walk, as in the full walk above;
+  // the list is read by position, as it may grow on the way.
+  HookList& list = freshHookList(hook);
+  const size_t n = list.indices.size();
+  for (size_t k = 0; k < n; ++k) {
+    Component* c = components_[list.indices[k]];
+    if (!c || (c->emptyHooks_ & hook) != 0) {
+      ++list.skipped;
+      continue;
+    }
+    if (c->started_ && c->isActiveAndEnabled()) f(*c);
   }
 }
 

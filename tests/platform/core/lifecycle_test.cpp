@@ -78,11 +78,26 @@ TEST(Lifecycle, AComponentWaitingForActivationStartsOnceAfterTheEngineTidiedItsC
   auto j = take();
   EXPECT_EQ(starts(j, "l"), 1);
   EXPECT_EQ(starts(j, "f"), 0) << "the started ones stay started";
+  auto frames = only(j, "f");
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), "frame"), 10) << "each one left has its frame";
   waiting->setActive(true);
   w.frames(3);
   j = take();
   EXPECT_EQ(starts(j, "w"), 1);
   EXPECT_EQ(only(j, "w").front(), "created");
+
+  // Enabled later on an object that was active all along: it starts in the next frame.
+  auto* off = w.object("Off")->addComponent<Probe>();
+  off->label = "o";
+  off->setEnabled(false);
+  w.frames(3);
+  EXPECT_EQ(starts(take(), "o"), 0);
+  off->setEnabled(true);
+  w.frame();
+  auto late = only(take(), "o");
+  ASSERT_GE(late.size(), 2u);
+  EXPECT_EQ(late[0], "enabled");
+  EXPECT_EQ(late[1], "start");
 }
 
 TEST(Lifecycle, HandlesReadEmptyAfterDeferredDestroy) {
