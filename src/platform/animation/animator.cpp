@@ -256,7 +256,8 @@ void Animator::applyTracks(int layer) {
   for (size_t i = 0; i < def.tracks.size(); ++i) {
     // Writing a track can run hooks (activation) that play another state here: stop then.
     if (layers_.size() <= static_cast<size_t>(layer) || layers_[layer].generation != generation) return;
-    const Binding b = layers_[layer].bindings[i];
+    // Read at once, not copied: a write below may change the bindings, and they are not read after it.
+    const Binding& b = layers_[layer].bindings[i];
     GameObject* o = b.object.get();
     if (!b.bound || !o) continue;
     Component* c = b.component.get();
