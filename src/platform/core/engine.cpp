@@ -310,8 +310,7 @@ void Engine::registerComponent(Component& c) {
   components_.push_back(&c);
   awaitingStart_.push_back(c.engineIndex_);
   ++startChanges_;
-  if (hookListsValid_)
-    for (HookList& list : hookLists_) list.indices.push_back(c.engineIndex_);
+  ++liveComponents_;
 }
 
 Engine::HookList& Engine::freshHookList(std::uint8_t hook) {
@@ -325,7 +324,8 @@ Engine::HookList& Engine::freshHookList(std::uint8_t hook) {
       list.indices.clear();
       list.skipped = 0;
       for (size_t i = 0; i < components_.size(); ++i)
-        if (components_[i] && (components_[i]->emptyHooks_ & (1u << h)) == 0) list.indices.push_back(i);
+        if (components_[i] && components_[i]->started_ && (components_[i]->emptyHooks_ & (1u << h)) == 0)
+          list.indices.push_back(i);
     }
     hookListsValid_ = true;
   }
@@ -333,7 +333,10 @@ Engine::HookList& Engine::freshHookList(std::uint8_t hook) {
 }
 
 void Engine::unregisterComponent(Component& c) {
-  if (c.engineIndex_ < components_.size() && components_[c.engineIndex_] == &c) components_[c.engineIndex_] = nullptr;
+  if (c.engineIndex_ < components_.size() && components_[c.engineIndex_] == &c) {
+    components_[c.engineIndex_] = nullptr;
+    --liveComponents_;
+  }
   for (auto& run : c.sequences_) sequences_->forget(*run);
 }
 
@@ -402,6 +405,7 @@ void Engine::runStarts() {
       continue;
     }
     c->started_ = true;
+    hookListsValid_ = false;  // it joins the frame hooks' lists
     guardedCall(c, "onStart", [&] { c->onStart(); });
   }
   kept.insert(kept.end(), awaitingStart_.begin(), awaitingStart_.end());
@@ -463,8 +467,7 @@ void Engine::frame(double realDeltaSeconds) {
   scenes_->processPending();
   // Compact the component list now and then; indices are refreshed.
   if (components_.size() > 64) {
-    size_t live = static_cast<size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
-    if (live * 2 < components_.size()) {
+    if (liveComponents_ * 2 < components_.size()) {
       components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
       awaitingStart_.clear();
       hookListsValid_ = false;

@@ -162,8 +162,10 @@ class Engine {
   std::vector<size_t> awaitingStart_, stillWaiting_;
   std::uint64_t startChanges_ = 1;
   std::uint64_t startsCheckedAt_ = 0, startsCheckedAtHierarchy_ = 0;
-  // For each frame hook, indices into components_ of the components that may have it, ascending;
-  // made again from components_ when too many of them turned out not to.
+  size_t liveComponents_ = 0;  // the entries of components_ that are not null
+  // For each frame hook, indices into components_ of the started components that may have it,
+  // ascending; made again from components_ after a start, a compaction, or when too many of
+  // them turned out not to have it.
   struct HookList {
     std::vector<size_t> indices;
     size_t skipped = 0;
@@ -244,8 +246,8 @@ void Engine::forEachActiveComponent(std::uint8_t hook, F&& f) {
     }
     return;
   }
-  // Components added by a hook join the list but not this walk, as in the full walk above;
-  // the list is read by position, as it may grow on the way.
+  // A component started later joins the list when it is made again, not in this walk; the list
+  // is read by position and its length taken at the start, as in the full walk above.
   HookList& list = freshHookList(hook);
   const size_t n = list.indices.size();
   for (size_t k = 0; k < n; ++k) {
