@@ -1,5 +1,7 @@
 // The floor the game's start and idle costs are compared with: a plain SDL2 program that opens a
-// 720 x 1280 window with the software renderer and presents one cleared frame.
+// 720 x 1280 window with the software renderer and presents one cleared frame. Like the game's
+// desktop window it asks SDL for a plain window surface rather than one routed through GL, so the
+// floor carries no GL driver the game itself does not load.
 //
 //   bare_sdl_window            present one frame, then exit (a start)
 //   bare_sdl_window --idle S   present one frame, then wait for events for S seconds (idle cost)
@@ -11,6 +13,7 @@
 int main(int argc, char** argv) {
   double idleSeconds = 0;
   if (argc >= 3 && std::strcmp(argv[1], "--idle") == 0) idleSeconds = std::atof(argv[2]);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720, 1280, 0);
   if (!window) return 1;

@@ -24,6 +24,7 @@ def parse_args():
     p.add_argument("--build", required=True, help="the release build folder")
     p.add_argument("--runs", type=int, default=7, help="paired start runs")
     p.add_argument("--idle-seconds", type=float, default=10.0)
+    p.add_argument("--idle-only", action="store_true", help="measure the idle row only (KIDDOC_RENDERER passes through)")
     return p.parse_args()
 
 
@@ -168,6 +169,11 @@ def main():
                      f"first scene {idle['first scene']:.1f}%, engine demo (nothing animated) {idle['demo']:.1f}%, "
                      f"level {idle['level']:.1f}%, level at 720x1280 "
                      f"{idle['level 720x1280']:.1f}% (bare SDL2 {idle['bare']:.1f}%)", worst / 2.0, True))
+        if args.idle_only:
+            shutil.rmtree(r.data, ignore_errors=True)
+            print(f"{rows[0][0]}\n    {rows[0][1]}; window peak RSS: first scene {window_rss['first scene']:.0f} MiB, "
+                  f"level {window_rss['level']:.0f} MiB\n    ratio to the goal {rows[0][2]:.2f}: {verdict(rows[0][2])}")
+            return
 
         starts = {"bare": [], "first scene": [], "level": []}
         for _ in range(args.runs):

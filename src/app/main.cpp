@@ -3,9 +3,20 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/app_runner.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Pictures come and go in buffers of a few hundred kilobytes to a few megabytes (decoded
+  // files, textures of a scene left behind, tinted copies). glibc raises its mmap threshold once
+  // the first such buffer is freed and keeps the later ones in the heap, which then stays at its
+  // high-water mark; a fixed threshold hands each back to the system when it is freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   return kd::app::runProgram(args, std::cout, std::cerr);
 }

@@ -29,6 +29,8 @@ class AudioSource : public Component {
   double playedSeconds() const;
   // Length of the clip in seconds (0 when the clip is missing or not set).
   double clipLength() const;
+  // The mixer channel this source plays on; -1 until it is first used.
+  int voice() const { return voice_; }
 
   void onCreated() override;
   void onEnabled() override;  // plays when playOnAwake

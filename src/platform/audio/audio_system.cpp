@@ -8,6 +8,7 @@
 #include "platform/audio/wav_info.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/render/renderer.h"
 #include "platform/resources/asset_paths.h"
 
 namespace kd {
@@ -17,14 +18,35 @@ namespace {
 constexpr double kEndTolerance = 1e-6;
 }  // namespace
 
-AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
-  if (!engine_.config().headless) {
-    std::string error;
-    backend_ = makeMixerBackend(&error);
-    if (!backend_) Log::warning("Can't open the sound device (" + error + "); sounds are silent");
-  }
-  if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
+AudioSystem::AudioSystem(Engine& engine) : engine_(engine), backend_(std::make_unique<NullAudioBackend>()) {
+  devicePending_ = !engine_.config().headless;
   engine_.addStage(FrameStage::Input, [this] { update(); });
+}
+
+bool AudioSystem::firstFrameShown() const {
+  const Renderer* renderer = engine_.serviceIfCreated<Renderer>();
+  return renderer && renderer->hasWindow() && renderer->framesDrawn() > 0;
+}
+
+void AudioSystem::openDevice() {
+  devicePending_ = false;
+  std::string error;
+  std::unique_ptr<AudioBackend> device = makeMixerBackend(&error);
+  if (!device) {
+    Log::warning("Can't open the sound device (" + error + "); sounds are silent");
+    return;
+  }
+  backend_ = std::move(device);
+  backend_->reserveVoices(static_cast<int>(voices_.size()));
+  for (auto& [name, c] : clips_) c.loadedInBackend = false;
+  for (size_t i = 0; i < voices_.size(); ++i) {
+    Voice& v = voices_[i];
+    AudioSource* s = v.source.get();
+    if (!v.inUse || !v.playing || !s) continue;
+    Clip* c = clip(v.clip);
+    if (!c->loadedInBackend) c->loadedInBackend = backend_->loadClip(v.clip, AssetPaths::resolve("sounds/" + v.clip));
+    if (c->loadedInBackend) backend_->start(static_cast<int>(i), v.clip, s->loop, gainOf(*s));
+  }
 }
 
 AudioSystem::~AudioSystem() = default;
@@ -139,6 +161,7 @@ double AudioSystem::playedSeconds(const AudioSource& source) const {
 }
 
 void AudioSystem::update() {
+  if (devicePending_ && firstFrameShown()) openDevice();
   double dt = engine_.time().unscaledDeltaTime;
   for (size_t i = 0; i < voices_.size(); ++i) {
     Voice& v = voices_[i];

@@ -4,6 +4,10 @@
 // clip has played through and when a looping one wraps. The output is SDL2_mixer with one channel
 // per source, or nothing (headless runs, tests, or when the device does not open). Every start
 // is recorded, so tests and the script driver can ask which sounds played.
+//
+// In a window the device opens at the first frame after the first window frame is shown, so the
+// mixer and the libraries it brings cost the start nothing; sounds started before that play from
+// their start once it is open (the first frame is a few hundredths of a second).
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -36,6 +40,8 @@ class AudioSystem {
 
   // True when sounds go to the SDL2_mixer device.
   bool usingDevice() const;
+  // True while the device is still to be opened (a window run before its first shown frame).
+  bool devicePending() const { return devicePending_; }
   // Voices (mixer channels) made so far: one for every audio source.
   int voiceCount() const { return static_cast<int>(voices_.size()); }
 
@@ -79,12 +85,16 @@ class AudioSystem {
   Voice* voiceOf(const AudioSource& source);
   const Voice* voiceOf(const AudioSource& source) const;
   float gainOf(const AudioSource& source) const;
+  bool firstFrameShown() const;
+  // Opens the mixer and carries the voices already playing over to it.
+  void openDevice();
 
   Engine& engine_;
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Voice> voices_;
   std::map<std::string, Clip> clips_;
   std::vector<SoundStart> started_;
+  bool devicePending_ = false;
 };
 
 }  // namespace kd

@@ -1,10 +1,10 @@
 // The SDL2_mixer output: one mixer channel per audio source, chunks loaded once per file.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <map>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/mixer_library.h"
 #include "platform/log/log.h"
 
 namespace kd {
@@ -14,6 +14,8 @@ namespace {
 class MixerBackend final : public AudioBackend {
  public:
   bool open(std::string* error) {
+    mix_ = MixerLibrary::open(error);
+    if (!mix_) return false;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
@@ -21,21 +23,21 @@ class MixerBackend final : public AudioBackend {
       }
       ownsSubsystem_ = true;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-      if (error) *error = Mix_GetError();
+    if (mix_->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+      if (error) *error = SDL_GetError();
       return false;
     }
     opened_ = true;
-    channels_ = Mix_AllocateChannels(0);
+    channels_ = mix_->allocateChannels(0);
     return true;
   }
 
   ~MixerBackend() override {
     if (opened_) {
-      Mix_HaltChannel(-1);
+      mix_->haltChannel(-1);
       for (auto& [name, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
-      Mix_CloseAudio();
+        if (chunk) mix_->freeChunk(chunk);
+      mix_->closeAudio();
     }
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -43,14 +45,15 @@ class MixerBackend final : public AudioBackend {
   bool isDevice() const override { return true; }
 
   void reserveVoices(int count) override {
-    if (count > channels_) channels_ = Mix_AllocateChannels(count);
+    if (count > channels_) channels_ = mix_->allocateChannels(count);
   }
 
   bool loadClip(const std::string& name, const std::filesystem::path& file) override {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second != nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
-    if (!chunk) Log::error("Can't load audio clip \"" + name + "\" for the sound device: " + Mix_GetError());
+    SDL_RWops* stream = SDL_RWFromFile(file.string().c_str(), "rb");
+    Mix_Chunk* chunk = stream ? mix_->loadWavRw(stream, 1) : nullptr;
+    if (!chunk) Log::error("Can't load audio clip \"" + name + "\" for the sound device: " + SDL_GetError());
     chunks_[name] = chunk;
     return chunk != nullptr;
   }
@@ -59,20 +62,21 @@ class MixerBackend final : public AudioBackend {
     auto it = chunks_.find(clip);
     if (it == chunks_.end() || !it->second || voice >= channels_) return;
     setGain(voice, gain);
-    Mix_PlayChannel(voice, it->second, loop ? -1 : 0);
+    mix_->playChannelTimed(voice, it->second, loop ? -1 : 0, -1);
   }
 
   void stop(int voice) override {
-    if (voice < channels_) Mix_HaltChannel(voice);
+    if (voice < channels_) mix_->haltChannel(voice);
   }
 
   void setGain(int voice, float gain) override {
-    if (voice < channels_) Mix_Volume(voice, static_cast<int>(gain * MIX_MAX_VOLUME + 0.5f));
+    if (voice < channels_) mix_->volume(voice, static_cast<int>(gain * MIX_MAX_VOLUME + 0.5f));
   }
 
-  bool voiceSounding(int voice) const override { return voice < channels_ && Mix_Playing(voice) != 0; }
+  bool voiceSounding(int voice) const override { return voice < channels_ && mix_->playing(voice) != 0; }
 
  private:
+  const MixerLibrary* mix_ = nullptr;
   bool ownsSubsystem_ = false;
   bool opened_ = false;
   int channels_ = 0;

@@ -9,6 +9,7 @@
 // writer forgets to report can leave a stale picture on the screen.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,13 @@ class FrameSignature {
 
   bool operator==(const FrameSignature& other) const { return words_ == other.words_; }
   size_t size() const { return words_.size(); }
+  // True when words [begin, end) here equal words [otherBegin, otherEnd) of `other`: one
+  // element's part of two frames.
+  bool sameWords(size_t begin, size_t end, const FrameSignature& other, size_t otherBegin, size_t otherEnd) const {
+    return end - begin == otherEnd - otherBegin &&
+           std::equal(words_.begin() + static_cast<std::ptrdiff_t>(begin), words_.begin() + static_cast<std::ptrdiff_t>(end),
+                      other.words_.begin() + static_cast<std::ptrdiff_t>(otherBegin));
+  }
 
  private:
   std::vector<std::uint64_t> words_;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/camera/camera.h"
@@ -34,6 +36,7 @@ class RendererBackend {
     texts = std::make_unique<TextRenderer>(renderer);
     drawer = std::make_unique<SceneDrawer>(engine, renderer, *textures, *texts);
     drawer->clearColor = clear;
+    drawer->copiesScaledOnce = keepsFrame;
     return true;
   }
 
@@ -60,6 +63,9 @@ class RendererBackend {
   SDL_Renderer* renderer = nullptr;
   SDL_Surface* surface = nullptr;  // the headless frame
   Uint32 subsystems = 0;
+  // The window keeps what was presented (software drawing on its own surface): a frame can
+  // repaint and present only the rectangles that changed.
+  bool keepsFrame = false;
   std::unique_ptr<TextureCache> textures;
   std::unique_ptr<TextRenderer> texts;
   std::unique_ptr<SceneDrawer> drawer;
@@ -90,16 +96,17 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const bool accelerated = windowDrawing() == WindowDrawing::Accelerated;
+  // Drawn in software, the window's own surface is shown as it is (shared memory under X11):
+  // SDL would otherwise carry it through a GL texture, presenting the whole of it each time.
+  if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto backend = std::make_unique<RendererBackend>();
-  // Only video, audio and events: joystick and haptic start-up can take seconds.
-  Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS;
+  // Only video and events: joystick and haptic start-up can take seconds, and the sound device
+  // opens after the first frame is shown (AudioSystem).
+  const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
   if (SDL_InitSubSystem(wanted) != 0) {
-    Log::warning(std::string("No audio device: ") + SDL_GetError());
-    wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-    if (SDL_InitSubSystem(wanted) != 0) {
-      Log::error(std::string("Can't start SDL video: ") + SDL_GetError());
-      return false;
-    }
+    Log::error(std::string("Can't start SDL video: ") + SDL_GetError());
+    return false;
   }
   backend->subsystems = wanted;
   backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -108,12 +115,16 @@ bool Renderer::openWindow(int width, int height, const std::string& title) {
     Log::error(std::string("Can't open the window: ") + SDL_GetError());
     return false;
   }
-  backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (accelerated) backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!backend->renderer) backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_SOFTWARE);
+  if (!backend->renderer && !accelerated)
+    backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!backend->renderer) {
     Log::error(std::string("Can't make a renderer for the window: ") + SDL_GetError());
     return false;
   }
+  SDL_RendererInfo info{};
+  backend->keepsFrame = SDL_GetRendererInfo(backend->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   adopt(std::move(backend));
   return true;
 }
@@ -160,10 +171,12 @@ void Renderer::setPaused(bool paused) {
   engine_.service<Input>().feedPause(paused);
 }
 
-void Renderer::pumpEvents() {
+bool Renderer::pumpEvents() {
   Input& input = engine_.service<Input>();
+  bool came = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    came = true;
     int width = 0, height = 0;
     if (backend_) backend_->outputSize(width, height);
     const Vec2 scale = backend_ ? backend_->pixelScale() : Vec2{1, 1};
@@ -246,6 +259,7 @@ void Renderer::pumpEvents() {
         break;
     }
   }
+  return came;
 }
 
 bool Renderer::drawFrame() {
@@ -261,15 +275,51 @@ bool Renderer::drawFrame() {
 bool Renderer::presentIfChanged() {
   int w = 0, h = 0;
   if (!backend_ || !backend_->drawer || !backend_->outputSize(w, h)) return false;
-  backend_->drawer->prepare(w, h);
-  if (!redrawRequested_ && !backend_->drawer->changedSincePaint()) return false;
-  backend_->drawer->paint();
+  SceneDrawer& drawer = *backend_->drawer;
+  drawer.prepare(w, h);
+  if (!redrawRequested_ && !drawer.changedSincePaint()) return false;
+  // What the window shows may be gone or stale after a request: those frames are painted whole.
+  const bool partly = backend_->keepsFrame && !redrawRequested_;
+  redrawRequested_ = false;
+  if (partly) {
+    repainted_ = drawer.paintChanges();
+    if (repainted_.empty()) return false;  // only invisible things changed
+  } else {
+    drawer.paint();
+    repainted_ = {SDL_Rect{0, 0, w, h}};
+  }
   ++framesDrawn_;
   backend_->textures->endFrame(static_cast<std::uint64_t>(framesDrawn_));
   backend_->texts->endFrame(static_cast<std::uint64_t>(framesDrawn_));
-  SDL_RenderPresent(backend_->renderer);
-  redrawRequested_ = false;
+  long long area = 0;
+  for (const SDL_Rect& r : repainted_) area += static_cast<long long>(r.w) * r.h;
+  repaintedShare_ = static_cast<float>(static_cast<double>(area) / (static_cast<double>(w) * h));
+  if (partly && !drawer.paintedWhole()) {
+    SDL_RenderFlush(backend_->renderer);
+    SDL_UpdateWindowSurfaceRects(backend_->window, repainted_.data(), static_cast<int>(repainted_.size()));
+  } else {
+    SDL_RenderPresent(backend_->renderer);
+  }
   return true;
+}
+
+Renderer::WindowDrawing Renderer::windowDrawing() {
+  const char* chosen = std::getenv("KIDDOC_RENDERER");
+  const std::string_view name = chosen ? chosen : "";
+  if (name == "accelerated") return WindowDrawing::Accelerated;
+  if (name == "software") return WindowDrawing::Software;
+  if (!name.empty()) Log::warning("KIDDOC_RENDERER is \"" + std::string(name) + "\"; it takes \"software\" or \"accelerated\"");
+#ifdef __ANDROID__
+  return WindowDrawing::Accelerated;
+#else
+  return WindowDrawing::Software;
+#endif
+}
+
+PixelImage Renderer::readFrame() {
+  PixelImage image;
+  readPixels(image, "read the frame");
+  return image;
 }
 
 bool Renderer::waitForEvent(double seconds) {
@@ -292,12 +342,20 @@ bool Renderer::readPixels(PixelImage& image, const std::string& what) {
 }
 
 bool Renderer::writeScreenshot(const std::filesystem::path& file) {
-  PixelImage& image = screenshotPixels_;  // kept between screenshots: no fresh pages each time
-  if (!readPixels(image, "save screenshot " + file.string())) return false;
+  // The frame is read straight into the PNG's rows, kept between screenshots: no copy, no
+  // fresh pages each time.
+  PngRows& rows = screenshotRows_;
+  int w = 0, h = 0;
+  if (!backend_ || !backend_->outputSize(w, h)) return false;
+  rows.resize(w, h);
+  if (SDL_RenderReadPixels(backend_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rows.pixels(), static_cast<int>(rows.pitch())) != 0) {
+    Log::error("Can't save screenshot " + file.string() + ": " + SDL_GetError());
+    return false;
+  }
   try {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    PngCodec::writeFile(image, file);
+    PngCodec::writeFile(rows, file);
   } catch (const ImageCodecError& e) {
     Log::error("Can't save screenshot " + file.string() + ": " + e.what());
     return false;
@@ -349,6 +407,10 @@ void Renderer::onRenderStage() {
     writeScreenshot(file);
     SDL_RenderPresent(backend_->renderer);
     redrawRequested_ = false;
+    int w = 0, h = 0;
+    backend_->outputSize(w, h);
+    repainted_ = {SDL_Rect{0, 0, w, h}};
+    repaintedShare_ = 1;
   }
 }
 

@@ -5,7 +5,14 @@
 // The 720 x 1280 reference frame is letterboxed into the window (black bars). At
 // FrameStage::Render a window frame is drawn and presented only when it would look different
 // from the one on the screen (see FrameSignature) or the window asks for it (shown, exposed,
-// resized, back from the background); an idle screen costs next to nothing. Root canvases (and nested canvases that override
+// resized, back from the background); an idle screen costs next to nothing. A window drawn in
+// software keeps its pixels between frames, so only the rectangles that changed are painted and
+// presented (a pulsing button costs its own rectangle, not the screen); a request from the
+// window, or an accelerated renderer, whose back buffer is lost at each present, paints it whole.
+//
+// Desktop windows draw in software by default: under X11 without a GPU the "accelerated" driver
+// is itself a software GL that costs more memory and start-up, and can't repaint in part.
+// KIDDOC_RENDERER=accelerated (or "software") chooses; Android draws accelerated. Root canvases (and nested canvases that override
 // sorting) are layers ordered by sortingOrder, then hierarchy order; inside a layer objects draw
 // depth first, parents before children. Headless, nothing is drawn unless a screenshot is asked
 // for. Nothing is drawn while the app is in the background.
@@ -14,12 +21,16 @@
 // mouse-to-touch copies are switched off, so a tap never counts twice); Escape and the Android
 // back key are the back key; focus and background notices pause and resume (the settings are
 // flushed as the app goes to the background); closing the window quits. F11 toggles full screen.
+#include <SDL.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/resources/pixel_image.h"
+#include "platform/resources/png_codec.h"
 
 namespace kd {
 
@@ -43,7 +54,8 @@ class Renderer {
 
   // Platform events to the engine's Input (pointer, back key, pause/resume, quit); window
   // resizes go to the Camera; F11 toggles full screen. Call once before each engine frame.
-  void pumpEvents();
+  // True when any platform event came.
+  bool pumpEvents();
 
   // Draws the current scene now and writes it as a PNG (folders made as needed); false (and a
   // logged error) on failure. Opens a headless frame first if nothing is open.
@@ -67,6 +79,16 @@ class Renderer {
   bool inBackground() const { return background_; }
   // Frames drawn so far (window frames presented and screenshots; tests and diagnostics).
   long framesDrawn() const { return framesDrawn_; }
+  // The target rectangles the last drawn window frame painted and presented (tests, diagnostics).
+  const std::vector<SDL_Rect>& repainted() const { return repainted_; }
+  // The part of the target (0 to 1) the last drawn window frame painted.
+  float repaintedShare() const { return repaintedShare_; }
+  // What the target shows now, read back without drawing (tests, diagnostics); empty on failure.
+  PixelImage readFrame();
+
+  enum class WindowDrawing { Software, Accelerated };
+  // How windows are drawn here: KIDDOC_RENDERER when set, else the platform's choice.
+  static WindowDrawing windowDrawing();
 
  private:
   void onRenderStage();
@@ -84,12 +106,14 @@ class Renderer {
   Engine& engine_;
   std::unique_ptr<RendererBackend> backend_;
   std::filesystem::path pendingScreenshot_;
-  PixelImage screenshotPixels_;
+  PngRows screenshotRows_;
   Color clearColor_{0.19f, 0.30f, 0.47f, 1};
   bool background_ = false;
   bool paused_ = false;
   bool redrawRequested_ = true;
   long framesDrawn_ = 0;
+  std::vector<SDL_Rect> repainted_;
+  float repaintedShare_ = 0;
 };
 
 }  // namespace kd

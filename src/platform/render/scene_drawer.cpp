@@ -7,6 +7,7 @@
 #include "platform/animation/particle_system.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/render/dirty_region.h"
 #include "platform/render/image_mesh.h"
 #include "platform/render/runtime_sprites.h"
 #include "platform/render/particle_drawer.h"
@@ -43,6 +44,14 @@ const Canvas* layerCanvas(const GameObject& object) {
   return nullptr;
 }
 
+// Pixels an element may reach beyond its exact outline: rounding to whole pixels, filtering.
+constexpr int kBoundsMargin = 2;
+
+SDL_Rect outward(float x0, float y0, float x1, float y1) {
+  const int left = static_cast<int>(std::floor(x0)) - kBoundsMargin, top = static_cast<int>(std::floor(y0)) - kBoundsMargin;
+  return {left, top, static_cast<int>(std::ceil(x1)) + kBoundsMargin - left, static_cast<int>(std::ceil(y1)) + kBoundsMargin - top};
+}
+
 bool hasEnabledCanvas(const GameObject& object) {
   for (auto* c : object.getAll<Canvas>())
     if (c->enabled()) return true;
@@ -52,7 +61,7 @@ bool hasEnabledCanvas(const GameObject& object) {
 }  // namespace
 
 SceneDrawer::SceneDrawer(Engine& engine, SDL_Renderer* renderer, TextureCache& textures, TextRenderer& texts)
-    : engine_(engine), renderer_(renderer), textures_(textures), texts_(texts), particles_(renderer, textures) {}
+    : engine_(engine), renderer_(renderer), textures_(textures), texts_(texts), particles_(renderer, textures), scaled_(renderer) {}
 
 Vec2 SceneDrawer::toTarget(Vec2 world) const {
   Vec3 s = engine_.service<Camera>().worldToScreen({world.x, world.y, 0});
@@ -100,27 +109,79 @@ void SceneDrawer::prepare(int width, int height) {
   std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.sortingOrder < b.sortingOrder; });
 
   ++prepared_;
+  width_ = width;
   signature_.clear();
   signature_.add(SDL_Rect{width, height, 0, 0});
   signature_.add(viewport_);
   signature_.add(clearColor);
   signature_.add(static_cast<std::uint64_t>(engine_.service<RuntimeSprites>().version()));
-  for (const Item& item : items_) signature_.addElement(*item.component, item.clipped ? item.clip : viewport_, prepared_);
+  headerWords_ = signature_.size();
+  for (Item& item : items_) {
+    item.wordsBegin = signature_.size();
+    signature_.addElement(*item.component, item.clipped ? item.clip : viewport_, prepared_);
+    item.wordsEnd = signature_.size();
+  }
 }
 
 void SceneDrawer::paint() {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Color clear = sdlColor(clearColor);
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-  SDL_RenderFillRect(renderer_, &viewport_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  settleBounds();
+  drawn_ = 0;
+  paintArea(nullptr);
+  paintedWhole_ = true;
+  remember();
+}
+
+std::vector<SDL_Rect> SceneDrawer::paintChanges() {
+  settleBounds();
+  DirtyRegion region;
+  region.reset(width_, height_);
+  if (!painted_ || !signature_.sameWords(0, headerWords_, paintedSignature_, 0, headerWords_)) region.addWholeTarget();
+  std::vector<bool> kept(paintedItems_.size(), false);
+  long lastKept = -1;
+  for (const Item& item : items_) {
+    if (region.whole()) break;
+    if (item.painted < 0) {
+      region.add(item.bounds);
+      continue;
+    }
+    const PaintedItem& old = paintedItems_[static_cast<size_t>(item.painted)];
+    kept[static_cast<size_t>(item.painted)] = true;
+    // Elements drawn in another order may cover each other differently anywhere.
+    if (item.painted < lastKept) region.addWholeTarget();
+    lastKept = item.painted;
+    if (!signature_.sameWords(item.wordsBegin, item.wordsEnd, paintedSignature_, old.wordsBegin, old.wordsEnd)) {
+      region.add(old.bounds);
+      region.add(item.bounds);
+    }
+  }
+  for (size_t i = 0; i < paintedItems_.size() && !region.whole(); ++i)
+    if (!kept[i]) region.add(paintedItems_[i].bounds);
 
   drawn_ = 0;
+  std::vector<SDL_Rect> rects = region.rects();
+  if (region.whole()) paintArea(nullptr);
+  else
+    for (const SDL_Rect& r : rects) paintArea(&r);
+  paintedWhole_ = region.whole();
+  remember();
+  return rects;
+}
+
+void SceneDrawer::paintArea(const SDL_Rect* area) {
+  SDL_RenderSetClipRect(renderer_, area);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (area) SDL_RenderFillRect(renderer_, area);
+  else SDL_RenderClear(renderer_);
+  SDL_Color clear = sdlColor(clearColor);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+  SDL_Rect frame = viewport_;
+  if (!area || intersect(viewport_, *area, frame)) SDL_RenderFillRect(renderer_, &frame);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
   for (const Item& item : items_) {
     SDL_Rect clip = item.clipped ? item.clip : viewport_;
+    if (area && (!SDL_HasIntersection(&item.bounds, area) || !intersect(clip, *area, clip))) continue;
     if (clip.w <= 0 || clip.h <= 0) continue;
     SDL_RenderSetClipRect(renderer_, &clip);
     Component* c = item.component;
@@ -131,8 +192,74 @@ void SceneDrawer::paint() {
     ++drawn_;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneDrawer::remember() {
+  scaled_.endFrame();
   paintedSignature_ = signature_;
+  paintedItems_.clear();
+  paintedIndex_.clear();
+  for (const Item& item : items_) {
+    const auto id = reinterpret_cast<std::uintptr_t>(item.component);
+    paintedIndex_[id] = paintedItems_.size();
+    paintedItems_.push_back({id, item.wordsBegin, item.wordsEnd, item.bounds});
+  }
   painted_ = true;
+}
+
+void SceneDrawer::settleBounds() {
+  const bool sameHeader = painted_ && signature_.sameWords(0, headerWords_, paintedSignature_, 0, headerWords_);
+  for (Item& item : items_) {
+    item.painted = -1;
+    if (painted_) {
+      const auto id = reinterpret_cast<std::uintptr_t>(item.component);
+      if (auto found = paintedIndex_.find(id); found != paintedIndex_.end()) item.painted = static_cast<long>(found->second);
+    }
+    // An unchanged element on an unchanged target covers the same pixels as before.
+    if (item.painted >= 0 && sameHeader) {
+      const PaintedItem& old = paintedItems_[static_cast<size_t>(item.painted)];
+      if (signature_.sameWords(item.wordsBegin, item.wordsEnd, paintedSignature_, old.wordsBegin, old.wordsEnd)) {
+        item.bounds = old.bounds;
+        continue;
+      }
+    }
+    item.bounds = boundsOf(item);
+  }
+}
+
+SDL_Rect SceneDrawer::boundsOf(const Item& item) {
+  SDL_Rect clip = item.clipped ? item.clip : viewport_;
+  SDL_Rect bounds = clip;
+  Component* c = item.component;
+  if (auto* particles = dynamic_cast<ParticleSystem*>(c)) {
+    const float pixelsPerUnit = Camera::kPixelsPerUnit * engine_.service<Camera>().scale();
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Particle& p : particles->particles()) {
+      const Vec2 centre = toTarget(p.position.xy());
+      const float reach = p.size * pixelsPerUnit * 0.71f;  // half the diagonal: any turn
+      x0 = std::min(x0, centre.x - reach), y0 = std::min(y0, centre.y - reach);
+      x1 = std::max(x1, centre.x + reach), y1 = std::max(y1, centre.y + reach);
+    }
+    bounds = x0 <= x1 ? outward(x0, y0, x1, y1) : SDL_Rect{0, 0, 0, 0};
+  } else if (auto* text = dynamic_cast<Text*>(c)) {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    forEachTextPiece(*text, [&](Vec2 pMin, Vec2 pMax, SDL_Texture*, Color) {
+      const Affine2 m = text->gameObject().localToWorld();
+      for (Vec2 corner : {pMin, Vec2{pMax.x, pMin.y}, pMax, Vec2{pMin.x, pMax.y}}) {
+        const Vec2 p = toTarget(m.apply(corner));
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      }
+    });
+    bounds = x0 <= x1 ? outward(x0, y0, x1, y1) : SDL_Rect{0, 0, 0, 0};
+  } else if (dynamic_cast<Image*>(c) || dynamic_cast<RawImage*>(c)) {
+    SDL_Rect rect{};
+    clipRectOf(c->gameObject(), rect);
+    bounds = outward(static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.x + rect.w),
+                     static_cast<float>(rect.y + rect.h));
+  }
+  SDL_Rect cut{0, 0, 0, 0};
+  if (!intersect(bounds, clip, cut)) return SDL_Rect{0, 0, 0, 0};
+  return cut;
 }
 
 void SceneDrawer::collect(GameObject& object, int sortingOrder, bool underCanvas, SDL_Rect clip, bool clipped) {
@@ -203,9 +330,17 @@ bool SceneDrawer::drawQuad(SDL_Texture* texture, SDL_Color c, bool opaque) {
   const SDL_FPoint uvMin = vertices_[3].tex_coord, uvMax = vertices_[1].tex_coord;
   const int sx = static_cast<int>(std::lround(uvMin.x * static_cast<float>(tw)));
   const int sy = static_cast<int>(std::lround(uvMin.y * static_cast<float>(th)));
-  const SDL_Rect src{sx, sy, static_cast<int>(std::lround(uvMax.x * static_cast<float>(tw))) - sx,
-                     static_cast<int>(std::lround(uvMax.y * static_cast<float>(th))) - sy};
+  SDL_Rect src{sx, sy, static_cast<int>(std::lround(uvMax.x * static_cast<float>(tw))) - sx,
+               static_cast<int>(std::lround(uvMax.y * static_cast<float>(th))) - sy};
   if (src.w <= 0 || src.h <= 0) return true;
+  if (straight && copiesScaledOnce) {
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if ((w != src.w || h != src.h) && w > 0 && h > 0)
+      if (SDL_Texture* copy = scaled_.scaled(texture, src, w, h)) {
+        texture = copy;
+        src = {0, 0, w, h};
+      }
+  }
   SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(texture, c.a);
   // A straight copy of an opaque picture covers its rect whole: no blending needed.
@@ -228,9 +363,11 @@ void SceneDrawer::drawImage(Image& image) {
   const Texture* texture = nullptr;
   if (!image.sprite.empty()) {
     const float ppu = pixelsPerLocalUnit(o);
-    texture = textures_.sprite(image.sprite.name, (max - min) * ppu);
+    // A filled image's mesh covers its whole rect: only a simple one can take the visible part.
+    texture = textures_.sprite(image.sprite.name, (max - min) * ppu, image.imageType != ImageType::Filled);
   }
   if (texture && image.preserveAspect) fitAspect(min, max, texture->aspect, o.rect().pivot);
+  if (texture && texture->trimmed()) shrinkToContent(min, max, *texture);
   const ImageMesh mesh = image.imageType == ImageType::Filled
                              ? filledMesh(min, max, image.fillMethod, image.fillOrigin, image.fillAmount)
                              : rectMesh(min, max);
@@ -257,7 +394,8 @@ void SceneDrawer::drawRawImage(RawImage& image) {
   drawMesh(o, rectMesh(min, max), texture ? texture->texture : nullptr, color, texture && texture->opaque);
 }
 
-void SceneDrawer::drawText(Text& text) {
+template <typename Draw>
+void SceneDrawer::forEachTextPiece(Text& text, Draw&& draw) {
   if (text.text.empty() || !texts_.available()) return;
   const std::vector<TextRun> runs = text.runs();
   if (runs.empty()) return;
@@ -276,8 +414,14 @@ void SceneDrawer::drawText(Text& text) {
     if (!t || SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) != 0) continue;
     const Vec2 pMin{min.x + piece.x / ppu, top - (piece.y + static_cast<float>(th)) / ppu};
     const Vec2 pMax{min.x + (piece.x + static_cast<float>(tw)) / ppu, top - piece.y / ppu};
-    drawMesh(o, rectMesh(pMin, pMax), t, color);
+    draw(pMin, pMax, t, color);
   }
+}
+
+void SceneDrawer::drawText(Text& text) {
+  forEachTextPiece(text, [&](Vec2 pMin, Vec2 pMax, SDL_Texture* t, Color color) {
+    drawMesh(text.gameObject(), rectMesh(pMin, pMax), t, color);
+  });
 }
 
 void SceneDrawer::drawParticles(Component& component) {

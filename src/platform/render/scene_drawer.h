@@ -8,11 +8,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/frame_signature.h"
 #include "platform/render/particle_drawer.h"
+#include "platform/render/scaled_copies.h"
 
 namespace kd {
 
@@ -39,11 +41,23 @@ class SceneDrawer {
   void prepare(int width, int height);
   // Draws the prepared frame.
   void paint();
+  // Paints the prepared frame again only where it differs from the last one painted, which the
+  // target must still show, and returns those rectangles (empty when nothing visible changed).
+  // Each rectangle is cleared and every element reaching into it drawn again, cut to it, so it
+  // ends up as a full paint would leave it. Where the frame changed as a whole (size, letterbox,
+  // clear colour, runtime sprites, drawing order) or over most of the target, it paints it all.
+  std::vector<SDL_Rect> paintChanges();
+  // True when the last paint covered the whole target.
+  bool paintedWhole() const { return paintedWhole_; }
   // True when the prepared frame would look different from the last one painted.
   bool changedSincePaint() const { return !painted_ || !(signature_ == paintedSignature_); }
 
   // The colour of the reference frame where nothing is drawn.
   Color clearColor{0.19f, 0.30f, 0.47f, 1};
+  // Straight copies at another size than the picture's are scaled once into a picture of the
+  // drawn size (see ScaledCopies): set for a software target that is repainted in part, so a
+  // partial repaint matches a full one. Left off, frames are drawn exactly as SDL scales them.
+  bool copiesScaledOnce = false;
 
   // Elements drawn in the last frame (tests, diagnostics).
   size_t drawnElements() const { return drawn_; }
@@ -54,11 +68,24 @@ class SceneDrawer {
     int sortingOrder;
     SDL_Rect clip;
     bool clipped;
+    size_t wordsBegin = 0;  // its part of the signature
+    size_t wordsEnd = 0;
+    SDL_Rect bounds{};      // the target pixels it may touch
+    long painted = -1;      // the same element in the last painted frame, if it was there
   };
   void collect(GameObject& object, int sortingOrder, bool underCanvas, SDL_Rect clip, bool clipped);
+  // Finds each element in the last painted frame and works out its bounds (kept when unchanged).
+  void settleBounds();
+  SDL_Rect boundsOf(const Item& item);
+  // Paints the whole target (null) or one rectangle of it.
+  void paintArea(const SDL_Rect* area);
+  void remember();
   void drawImage(Image& image);
   void drawRawImage(RawImage& image);
   void drawText(Text& text);
+  // Calls `draw(min, max, texture, colour)` for each laid-out piece of a text, in local units.
+  template <typename Draw>
+  void forEachTextPiece(Text& text, Draw&& draw);
   void drawParticles(Component& particles);
   // `opaque`: the texture has no transparent texel, so a straight copy at full alpha needs no blending.
   void drawMesh(const GameObject& object, const ImageMesh& mesh, SDL_Texture* texture, Color color, bool opaque = false);
@@ -78,9 +105,22 @@ class SceneDrawer {
   std::vector<SDL_Vertex> vertices_;
   FrameSignature signature_;
   FrameSignature paintedSignature_;
+  size_t headerWords_ = 0;  // the words before the first element's
+  // The last painted frame's elements, known by address only: never reached through it.
+  struct PaintedItem {
+    std::uintptr_t id = 0;
+    size_t wordsBegin = 0;
+    size_t wordsEnd = 0;
+    SDL_Rect bounds{};
+  };
+  std::vector<PaintedItem> paintedItems_;
+  std::unordered_map<std::uintptr_t, size_t> paintedIndex_;
+  int width_ = 0;
   bool painted_ = false;
+  bool paintedWhole_ = false;
   std::uint64_t prepared_ = 0;
   ParticleDrawer particles_;
+  ScaledCopies scaled_;
 };
 
 }  // namespace kd

@@ -1,7 +1,5 @@
 #include "platform/render/texture_cache.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -12,6 +10,9 @@
 #include "platform/render/baked_sprites.h"
 #include "platform/render/runtime_sprites.h"
 #include "platform/resources/asset_paths.h"
+#include "platform/resources/image_library.h"
+#include "platform/resources/png_decoder.h"
+#include "platform/scene/scene_manager.h"
 
 namespace kd {
 namespace fs = std::filesystem;
@@ -21,11 +22,15 @@ namespace {
 constexpr int kMaxRasterSide = 4096;
 constexpr std::uint64_t kPixelTextureKeepFrames = 120;
 
+// Read in one piece at the file's size: a buffer grown as it reads leaves freed pieces behind.
 bool readBytes(const fs::path& file, std::vector<std::uint8_t>& out) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  out.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 bool isSvg(const fs::path& file) {
@@ -34,28 +39,72 @@ bool isSvg(const fs::path& file) {
   return ext == ".svg";
 }
 
-// True when no pixel of a 32-bit surface with alpha is transparent, even in part.
-bool allOpaque(SDL_Surface* surface) {
+struct Coverage {
+  bool opaque = false;   // no pixel is transparent, even in part
+  bool uniform = false;  // every pixel is the same colour
+};
+
+// What a 32-bit surface's pixels are like; other formats count as neither.
+Coverage coverageOf(SDL_Surface* surface) {
   const SDL_PixelFormat* f = surface->format;
-  if (f->Amask == 0) return true;
-  if (f->BytesPerPixel != 4) return false;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  bool opaque = true;
-  for (int y = 0; y < surface->h && opaque; ++y) {
+  if (f->BytesPerPixel != 4 || surface->w <= 0 || surface->h <= 0) return {f->Amask == 0, false};
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
+  const Uint32 amask = f->Amask;
+  const Uint32 first = *static_cast<const Uint32*>(surface->pixels);
+  Coverage c{true, true};
+  for (int y = 0; y < surface->h && (c.opaque || c.uniform); ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x)
-      if ((row[x] & f->Amask) != f->Amask) {
-        opaque = false;
-        break;
-      }
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] & amask) != amask) c.opaque = false;
+      if (row[x] != first) c.uniform = false;
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  return opaque;
+  return c;
 }
 
-SDL_Surface* loadSurface(const fs::path& file) {
-  SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
-  return stream ? IMG_Load_RW(stream, 1) : nullptr;
+// PNG pictures go through the project's own decoder (libdeflate); other files and PNG forms it
+// does not take go to SDL2_image. `pixels` keeps the decoded rows the surface points into.
+// A picture keeps only its visible part when that is at most this share of it.
+constexpr double kTrimmedShare = 0.75;
+
+// The smallest rect holding every pixel that is not fully transparent; empty when none is.
+SDL_Rect visiblePart(const PixelImage& image) {
+  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* row = image.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4;
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width; ++x)
+      if (row[x * 4 + 3] != 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    x0 = std::min(x0, first);
+    x1 = std::max(x1, last);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+SDL_Surface* loadSurface(const fs::path& file, PixelImage& pixels) {
+  std::vector<std::uint8_t> bytes;
+  if (!readBytes(file, bytes)) {
+    SDL_SetError("can't read %s", file.filename().string().c_str());
+    return nullptr;
+  }
+  if (decodePng(bytes, pixels))
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32, pixels.width * 4,
+                                              SDL_PIXELFORMAT_RGBA32);
+  std::string error;
+  const ImageLibrary* img = ImageLibrary::open(&error);
+  if (!img) {
+    SDL_SetError("%s", error.c_str());
+    return nullptr;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return stream ? img->loadRw(stream, 1) : nullptr;
 }
 
 }  // namespace
@@ -68,7 +117,7 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Engine& engine) : renderer_(r
 }
 
 TextureCache::~TextureCache() {
-  for (auto& [name, entry] : files_)
+  for (auto& [file, entry] : byFile_)
     for (auto& [step, t] : entry.buckets)
       if (t.texture) SDL_DestroyTexture(t.texture);
   for (auto& [key, entry] : pixels_) SDL_DestroyTexture(entry.texture.texture);
@@ -128,14 +177,16 @@ Texture TextureCache::upload(SDL_Surface* surface, float aspect) {
   t.width = surface->w;
   t.height = surface->h;
   t.aspect = aspect;
-  t.opaque = allOpaque(surface);
+  const Coverage c = coverageOf(surface);
+  t.opaque = c.opaque;
+  t.uniform = c.uniform;
   return t;
 }
 
-const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels) {
+const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels, bool trimmedOk) {
   if (auto runtime = engine_.service<RuntimeSprites>().find(name)) return pixels(runtime);
   std::string key = "sprite:" + name;
-  if (auto it = files_.find(key); it != files_.end()) return sized(it->second, drawnPixels);
+  if (auto it = files_.find(key); it != files_.end()) return sized(*it->second, drawnPixels, trimmedOk);
   if (unknown_.contains(key)) return nullptr;
   fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
   if (file.empty()) {
@@ -143,12 +194,12 @@ const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels) {
     missing("Sprite not found: " + name);
     return nullptr;
   }
-  return fromFile(key, file, drawnPixels);
+  return fromFile(key, file, drawnPixels, trimmedOk);
 }
 
 const Texture* TextureCache::textureFile(const std::string& name, Vec2 drawnPixels) {
   std::string key = "texture:" + name;
-  if (auto it = files_.find(key); it != files_.end()) return sized(it->second, drawnPixels);
+  if (auto it = files_.find(key); it != files_.end()) return sized(*it->second, drawnPixels, false);
   if (unknown_.contains(key)) return nullptr;
   fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
   if (file.empty()) file = findSprite(AssetPaths::resolve("packaged"), name);
@@ -157,28 +208,48 @@ const Texture* TextureCache::textureFile(const std::string& name, Vec2 drawnPixe
     missing("Texture not found: " + name);
     return nullptr;
   }
-  return fromFile(key, file, drawnPixels);
+  return fromFile(key, file, drawnPixels, false);
 }
 
-const Texture* TextureCache::fromFile(const std::string& key, const fs::path& file, Vec2 drawnPixels) {
-  FileEntry& entry = files_[key];
-  entry.loaded = load(entry, file);
-  return sized(entry, drawnPixels);
+const Texture* TextureCache::fromFile(const std::string& key, const fs::path& file, Vec2 drawnPixels, bool trimmedOk) {
+  // A sprite and a raw image's texture of the same file share one picture.
+  auto [it, fresh] = byFile_.try_emplace(file.lexically_normal().string());
+  FileEntry& entry = it->second;
+  if (fresh) entry.loaded = load(entry, file);
+  files_.emplace(key, &entry);
+  return sized(entry, drawnPixels, trimmedOk);
 }
 
 bool TextureCache::load(FileEntry& entry, const fs::path& file) {
   entry.svg = isSvg(file);
   if (entry.svg) entry.file = file;
   const fs::path baked = entry.svg ? BakedSprites::pictureFor(file) : fs::path();
-  SDL_Surface* surface = baked.empty() ? nullptr : loadSurface(baked);
-  if (!surface) surface = loadSurface(file);
+  PixelImage pixels;
+  SDL_Surface* surface = baked.empty() ? nullptr : loadSurface(baked, pixels);
+  if (!surface) surface = loadSurface(file, pixels);
+  ++decodes_;
   if (!surface) {
     missing("Can't load sprite " + file.filename().string() + ": " + SDL_GetError());
     return false;
   }
   entry.nativeWidth = surface->w;
   entry.nativeHeight = surface->h;
-  Texture t = upload(surface, surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 1.0f);
+  const float aspect = surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 1.0f;
+  const SDL_Rect content = pixels.empty() ? SDL_Rect{0, 0, surface->w, surface->h} : visiblePart(pixels);
+  Texture t;
+  if (static_cast<long>(content.w) * content.h <= kTrimmedShare * surface->w * surface->h && content.w > 0 && content.h > 0) {
+    // Only the visible part is kept: the rows of the decoded picture, seen through a window.
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data() + (static_cast<size_t>(content.y) * static_cast<size_t>(pixels.width) + static_cast<size_t>(content.x)) * 4,
+                                                           content.w, content.h, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (part) {
+      t = upload(part, aspect);
+      SDL_FreeSurface(part);
+      const float w = static_cast<float>(surface->w), h = static_cast<float>(surface->h);
+      t.contentMin = {static_cast<float>(content.x) / w, static_cast<float>(content.y) / h};
+      t.contentMax = {static_cast<float>(content.x + content.w) / w, static_cast<float>(content.y + content.h) / h};
+    }
+  }
+  if (!t.texture) t = upload(surface, aspect);
   SDL_FreeSurface(surface);
   if (!t.texture) {
     missing("Can't make a texture of " + file.filename().string() + ": " + SDL_GetError());
@@ -188,10 +259,15 @@ bool TextureCache::load(FileEntry& entry, const fs::path& file) {
   return true;
 }
 
-const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels) {
+const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels, bool trimmedOk) {
+  entry.lastUsed = frame_;
   if (!entry.loaded || entry.buckets.empty()) return nullptr;
   Texture& own = entry.buckets[0];
-  if (!entry.svg || entry.nativeWidth <= 0 || entry.nativeHeight <= 0) return &own;
+  // Its own picture, whole for callers that draw whole pictures.
+  auto native = [&]() -> const Texture* { return own.trimmed() && !trimmedOk ? untrimmed(entry) : &own; };
+  // One flat colour looks the same stretched to any size: the plain square behind full-screen
+  // panels would otherwise be rasterised at 1448 x 1448 (8 MB, and as much again tinted).
+  if (!entry.svg || entry.nativeWidth <= 0 || entry.nativeHeight <= 0 || own.uniform) return native();
 
   // Drawn at its own size or smaller, an SVG is copied from its own picture; larger, from the
   // size step that covers the drawn size.
@@ -200,22 +276,76 @@ const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels) {
   int step = need > 1 ? static_cast<int>(std::ceil(2.0 * std::log2(need) - 1e-3)) : 0;
   const float maxScale = static_cast<float>(kMaxRasterSide) / static_cast<float>(std::max(entry.nativeWidth, entry.nativeHeight));
   while (step > 0 && std::pow(2.0f, static_cast<float>(step) / 2) > maxScale) --step;
-  if (step <= 0) return &own;
-  if (auto found = entry.buckets.find(step); found != entry.buckets.end()) return found->second.texture ? &found->second : &own;
+  if (step <= 0) return native();
+  if (auto found = entry.buckets.find(step); found != entry.buckets.end()) return found->second.texture ? &found->second : native();
   Texture& made = entry.buckets[step];  // a failed step stays empty and is not tried again
   const float scale = std::pow(2.0f, static_cast<float>(step) / 2);
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeWidth) * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeHeight) * scale)));
   std::vector<std::uint8_t> bytes;
-  if (!readBytes(entry.file, bytes) || bytes.empty()) return &own;
+  if (!readBytes(entry.file, bytes) || bytes.empty()) return native();
   // This loader leaves the stream open: close it ourselves.
+  const ImageLibrary* img = ImageLibrary::open(nullptr);
+  if (!img) return native();
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = stream ? IMG_LoadSizedSVG_RW(stream, w, h) : nullptr;
+  SDL_Surface* surface = stream ? img->loadSizedSvgRw(stream, w, h) : nullptr;
   if (stream) SDL_RWclose(stream);
-  if (!surface) return &own;
+  if (!surface) return native();
   made = upload(surface, own.aspect);
   SDL_FreeSurface(surface);
-  return made.texture ? &made : &own;
+  return made.texture ? &made : native();
+}
+
+const Texture* TextureCache::untrimmed(FileEntry& entry) {
+  constexpr int kWholeStep = -1;  // the bucket of the whole picture made from a trimmed one
+  const Texture& own = entry.buckets[0];
+  if (auto found = entry.buckets.find(kWholeStep); found != entry.buckets.end())
+    return found->second.texture ? &found->second : nullptr;
+  Texture& made = entry.buckets[kWholeStep];  // a failure stays empty and is not tried again
+  SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, entry.nativeWidth, entry.nativeHeight);
+  if (!whole) return nullptr;
+  // The visible part copied into a transparent picture of the whole size, blending off.
+  SDL_Texture* previousTarget = SDL_GetRenderTarget(renderer_);
+  SDL_Rect clip{};
+  SDL_RenderGetClipRect(renderer_, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+  bool ok = SDL_SetRenderTarget(renderer_, whole) == 0;
+  if (ok) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const float w = static_cast<float>(entry.nativeWidth), h = static_cast<float>(entry.nativeHeight);
+    const SDL_Rect dst{static_cast<int>(std::lround(own.contentMin.x * w)), static_cast<int>(std::lround(own.contentMin.y * h)),
+                       own.width, own.height};
+    SDL_SetTextureBlendMode(own.texture, SDL_BLENDMODE_NONE);
+    ok = SDL_RenderCopy(renderer_, own.texture, nullptr, &dst) == 0;
+    SDL_SetTextureBlendMode(own.texture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderTarget(renderer_, previousTarget);
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  if (!ok) {
+    SDL_DestroyTexture(whole);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
+  made = own;
+  made.texture = whole;
+  made.width = entry.nativeWidth;
+  made.height = entry.nativeHeight;
+  made.contentMin = {0, 0};
+  made.contentMax = {1, 1};
+  return &made;
+}
+
+void shrinkToContent(Vec2& min, Vec2& max, const Texture& texture) {
+  const Vec2 size = max - min;
+  const Vec2 low{min.x + size.x * texture.contentMin.x, max.y - size.y * texture.contentMax.y};
+  const Vec2 high{min.x + size.x * texture.contentMax.x, max.y - size.y * texture.contentMin.y};
+  min = low;
+  max = high;
 }
 
 const Texture* TextureCache::pixels(const std::shared_ptr<const PixelImage>& image) {
@@ -276,8 +406,38 @@ const Texture* TextureCache::tinted(const Texture& texture, SDL_Color tint) {
   return &(tints_[key] = TintEntry{made, frame_}).texture;
 }
 
+void TextureCache::dropFilesUnusedSince(std::uint64_t frame) {
+  for (auto it = files_.begin(); it != files_.end();)
+    it = it->second->lastUsed < frame ? files_.erase(it) : std::next(it);
+  for (auto it = byFile_.begin(); it != byFile_.end();) {
+    if (it->second.lastUsed >= frame) {
+      ++it;
+      continue;
+    }
+    for (auto& [step, t] : it->second.buckets) {
+      if (!t.texture) continue;
+      // A tinted copy of the dropped picture goes with it.
+      for (auto tint = tints_.begin(); tint != tints_.end();)
+        if (std::get<0>(tint->first) == t.texture) {
+          SDL_DestroyTexture(tint->second.texture.texture);
+          tint = tints_.erase(tint);
+        } else {
+          ++tint;
+        }
+      SDL_DestroyTexture(t.texture);
+    }
+    it = byFile_.erase(it);
+  }
+}
+
 void TextureCache::endFrame(std::uint64_t drawnFrame) {
+  const std::uint64_t drawing = frame_;  // what the frame just drawn stamped on what it used
   frame_ = drawnFrame;
+  const int scene = engine_.scenes().activeSceneId();
+  if (scene != scene_) {
+    if (scene_ != -1) dropFilesUnusedSince(drawing);
+    scene_ = scene;
+  }
   for (auto it = tints_.begin(); it != tints_.end();) {
     if (frame_ - it->second.lastUsed > kTintKeepFrames) {
       SDL_DestroyTexture(it->second.texture.texture);

@@ -3,10 +3,12 @@
 // PNG sprites load as they are. An SVG sprite comes from its PNG baked at build time (see
 // BakedSprites) and is drawn from that texture at its own size or smaller; only when it is drawn
 // larger than its own size (a big window) is the SVG rasterised, in steps of a factor of 1.41,
-// each step once. An SVG without a baked picture is rasterised once at its own size. Pictures
-// without any transparent pixel are marked opaque, so they can be copied without blending.
-// A sprite name is looked up in the file system once; pixel-image textures no longer used are
-// dropped.
+// each step once, unless the picture is one flat colour. An SVG without a baked picture is
+// rasterised once at its own size. Pictures without any transparent pixel are marked opaque,
+// so they can be copied without blending.
+// A sprite name is looked up in the file system once and each file decoded once while a scene
+// shows it (PNG through the project's own decoder, other files through SDL2_image); the
+// decoded pixels are freed once uploaded; textures no longer used are dropped.
 #include <SDL.h>
 
 #include <cstdint>
@@ -31,7 +33,16 @@ struct Texture {
   int height = 0;
   float aspect = 1;  // the picture's own width / height
   bool opaque = false;  // every texel fully opaque: a copy at full alpha needs no blending
+  bool uniform = false;  // every texel the same colour: drawn larger, it needs no larger picture
+  // The part of the whole picture this texture holds (u right, v down): a picture whose visible
+  // part is a small share of it keeps only that part, with the transparent border left out.
+  Vec2 contentMin{0, 0};
+  Vec2 contentMax{1, 1};
+  bool trimmed() const { return contentMin.x > 0 || contentMin.y > 0 || contentMax.x < 1 || contentMax.y < 1; }
 };
+
+// Shrinks the rect [min, max] (y up) a whole picture is drawn over to the part `texture` holds.
+void shrinkToContent(Vec2& min, Vec2& max, const Texture& texture);
 
 class TextureCache {
  public:
@@ -41,8 +52,10 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
 
   // The sprite `name` drawn over about `drawnPixels` screen pixels; null (logged once) when
-  // there is no such runtime sprite or file.
-  const Texture* sprite(const std::string& name, Vec2 drawnPixels);
+  // there is no such runtime sprite or file. With `trimmedOk` the texture may hold only the
+  // picture's visible part (see Texture::contentMin; the caller draws it with shrinkToContent);
+  // without, it is the whole picture (made once from the trimmed one when needed).
+  const Texture* sprite(const std::string& name, Vec2 drawnPixels, bool trimmedOk = false);
   // A texture file for raw images: assets/sprites, then assets/packaged.
   const Texture* textureFile(const std::string& name, Vec2 drawnPixels);
   const Texture* pixels(const std::shared_ptr<const PixelImage>& image);
@@ -54,8 +67,13 @@ class TextureCache {
   // A soft white disc: particles without a sprite.
   const Texture* softDot();
 
-  // Called once a drawn frame: forgets pixel images unused for a while.
+  // Called once a drawn frame: forgets pixel images unused for a while, and after the first
+  // frame drawn in a newly loaded scene, the pictures that frame did not draw (the scene before's).
+  // A dropped picture the new scene shows later is decoded again then.
   void endFrame(std::uint64_t drawnFrame);
+
+  // Picture files decoded so far (diagnostics and tests: each file is decoded once).
+  int decodes() const { return decodes_; }
 
   static std::filesystem::path findSprite(const std::filesystem::path& folder, const std::string& name);
 
@@ -64,10 +82,10 @@ class TextureCache {
     bool loaded = false;  // false: the file could not be read (reported once)
     bool svg = false;
     std::filesystem::path file;  // the SVG source, rasterised again only for larger sizes
-    std::vector<std::uint8_t> bytes;  // kept for rasterising an SVG at other sizes
     int nativeWidth = 0;
     int nativeHeight = 0;
     std::map<int, Texture> buckets;  // size step -> texture (0: native size)
+    std::uint64_t lastUsed = 0;
   };
   struct TintEntry {
     Texture texture;
@@ -78,15 +96,18 @@ class TextureCache {
     Texture texture;
     std::uint64_t lastUsed = 0;
   };
-  const Texture* fromFile(const std::string& key, const std::filesystem::path& file, Vec2 drawnPixels);
-  const Texture* sized(FileEntry& entry, Vec2 drawnPixels);
+  const Texture* fromFile(const std::string& key, const std::filesystem::path& file, Vec2 drawnPixels, bool trimmedOk);
+  const Texture* sized(FileEntry& entry, Vec2 drawnPixels, bool trimmedOk);
+  const Texture* untrimmed(FileEntry& entry);
   bool load(FileEntry& entry, const std::filesystem::path& file);
   Texture upload(SDL_Surface* surface, float aspect);
   void missing(const std::string& what);
+  void dropFilesUnusedSince(std::uint64_t frame);
 
   SDL_Renderer* renderer_;
   Engine& engine_;
-  std::map<std::string, FileEntry, std::less<>> files_;  // by "sprite:name" / "texture:name"
+  std::map<std::string, FileEntry> byFile_;                // by file path
+  std::map<std::string, FileEntry*, std::less<>> files_;  // by "sprite:name" / "texture:name"
   std::set<std::string, std::less<>> unknown_;            // names no file was found for
   std::map<const PixelImage*, PixelEntry> pixels_;
   std::map<std::tuple<SDL_Texture*, int, int, std::uint32_t>, TintEntry> tints_;
@@ -94,6 +115,8 @@ class TextureCache {
   std::set<std::string> reported_;
   Texture softDot_;
   std::uint64_t frame_ = 0;
+  int decodes_ = 0;
+  int scene_ = -1;  // the scene id of the last drawn frame
 };
 
 }  // namespace kd

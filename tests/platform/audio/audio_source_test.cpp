@@ -10,6 +10,7 @@
 #include "platform/audio/wav_info.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/render/renderer.h"
 #include "platform/resources/asset_paths.h"
 #include "support/test_world.h"
 
@@ -270,14 +271,26 @@ TEST(GameSounds, EveryClipOfTheGameHasALength) {
   EXPECT_GT(clips, 0);
 }
 
+// A window run: the sound device opens at the frame after the first shown one.
+class WindowRun {
+ public:
+  WindowRun() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Log::setEcho(false);
+    AssetPaths::setRoot({});
+    EngineConfig config;
+    config.headless = false;
+    engine = std::make_unique<Engine>(config);
+  }
+  bool openWindow() { return engine->service<Renderer>().openWindow(90, 160, "kiddoc audio test"); }
+  std::unique_ptr<Engine> engine;
+};
+
 TEST(AudioDevice, SourcesGetAMixerChannelEachAndKeepTheSameTiming) {
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  Log::setEcho(false);
-  AssetPaths::setRoot({});
+  WindowRun run;
+  Engine& engine = *run.engine;
   size_t mark = Log::size();
-  EngineConfig config;
-  config.headless = false;
-  Engine engine(config);
   std::vector<AudioSource*> sources;
   for (int i = 0; i < 12; ++i) {
     auto* s = engine.createObject("Source" + std::to_string(i))->addComponent<AudioSource>();
@@ -285,6 +298,8 @@ TEST(AudioDevice, SourcesGetAMixerChannelEachAndKeepTheSameTiming) {
     sources.push_back(s);
   }
   AudioSystem& audio = engine.service<AudioSystem>();
+  ASSERT_TRUE(run.openWindow()) << SDL_GetError();
+  engine.runFrames(2);
   if (!audio.usingDevice()) {
     EXPECT_TRUE(Log::contains("Can't open the sound device", mark)) << "no device: a warning, then silence";
     GTEST_SKIP() << "no sound device on this machine";
@@ -304,6 +319,73 @@ TEST(AudioDevice, SourcesGetAMixerChannelEachAndKeepTheSameTiming) {
   EXPECT_TRUE(s->isPlaying());
   engine.runFrames(static_cast<int>(length * 60) + 1);
   EXPECT_FALSE(s->isPlaying());
+}
+
+TEST(AudioDevice, OpensOnlyAfterTheFirstFrameIsShownAndPlaysWhatStartedBefore) {
+  WindowRun run;
+  Engine& engine = *run.engine;
+  auto* music = engine.createObject("Music")->addComponent<AudioSource>();
+  music->clip.name = "ButtonClick.wav";
+  music->loop = true;
+  music->play();
+  AudioSystem& audio = engine.service<AudioSystem>();
+  EXPECT_TRUE(audio.devicePending());
+  EXPECT_FALSE(audio.usingDevice()) << "nothing opened before a frame is shown";
+  ASSERT_TRUE(run.openWindow()) << SDL_GetError();
+  engine.frame(1.0 / 60);
+  EXPECT_FALSE(audio.usingDevice()) << "the first frame is drawn and shown without the mixer";
+  EXPECT_EQ(engine.service<Renderer>().framesDrawn(), 1);
+  engine.frame(1.0 / 60);
+  EXPECT_FALSE(audio.devicePending());
+  if (!audio.usingDevice()) GTEST_SKIP() << "no sound device on this machine";
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_NE(Mix_Playing(music->voice()), 0) << "the loop started before the device opened is heard";
+  auto* click = engine.createObject("Click")->addComponent<AudioSource>();
+  click->clip.name = "ButtonClick.wav";
+  click->play();
+  EXPECT_NE(Mix_Playing(click->voice()), 0);
+  EXPECT_EQ(audio.startedSince(0), (std::vector<std::string>{"ButtonClick", "ButtonClick"}));
+}
+
+TEST(AudioDevice, HeadlessRunsNeverOpenTheMixer) {
+  Log::setEcho(false);
+  AssetPaths::setRoot({});
+  Engine engine(EngineConfig{});
+  ASSERT_TRUE(engine.config().headless);
+  auto* s = engine.createObject("Sound")->addComponent<AudioSource>();
+  s->clip.name = "ButtonClick.wav";
+  s->play();
+  engine.service<Renderer>().saveScreenshot(uniqueTempDir("kiddoc-audio-shot") / "shot.png");
+  engine.runFrames(3);
+  EXPECT_FALSE(engine.service<AudioSystem>().devicePending());
+  EXPECT_FALSE(engine.service<AudioSystem>().usingDevice());
+  EXPECT_EQ(engine.service<AudioSystem>().startedSince(0), std::vector<std::string>{"ButtonClick"});
+}
+
+TEST(AudioDevice, AMissingMixerLibraryIsSaidOnceAndTheGameRunsSilent) {
+  WindowRun run;
+  setenv("KIDDOC_MIXER_LIBRARY", "libkiddoc-no-such-mixer.so.0", 1);
+  Engine& engine = *run.engine;
+  const size_t mark = Log::size();
+  auto* s = engine.createObject("Sound")->addComponent<AudioSource>();
+  s->clip.name = "ButtonClick.wav";
+  ASSERT_TRUE(run.openWindow()) << SDL_GetError();
+  engine.runFrames(2);
+  s->play();
+  engine.runFrames(30);
+  s->play();
+  unsetenv("KIDDOC_MIXER_LIBRARY");
+  AudioSystem& audio = engine.service<AudioSystem>();
+  EXPECT_FALSE(audio.usingDevice());
+  EXPECT_FALSE(audio.devicePending()) << "tried once";
+  int lines = 0;
+  for (size_t i = mark; i < Log::size(); ++i)
+    if (const LogEntry* e = Log::at(i); e && e->text.find("libkiddoc-no-such-mixer.so.0") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(Log::contains("Can't open the sound device (can't load libkiddoc-no-such-mixer.so.0", mark));
+  EXPECT_TRUE(Log::contains("sounds are silent", mark));
+  EXPECT_TRUE(s->isPlaying()) << "sounds keep their timing";
+  EXPECT_EQ(audio.startedSince(0), (std::vector<std::string>{"ButtonClick", "ButtonClick"}));
 }
 
 }  // namespace

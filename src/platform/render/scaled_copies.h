@@ -1,0 +1,48 @@
+#pragma once
+// Pictures copied at another size than their own, scaled once into a texture of exactly the
+// drawn size, so the frame copies them pixel for pixel. With the software renderer this is what
+// makes a repaint of part of the screen match a full paint: SDL scales a copy cut by a clip
+// rectangle from a rounded part of the picture, which shifts its pixels a little, while a copy
+// at the picture's own size is simply cut. It also saves scaling a still picture every frame.
+// The scaling itself is SDL's (a copy into the texture, no blending), as an uncut copy does it.
+//
+// A texture is known by a serial stamped into its user data on first use, so a new texture at a
+// freed one's address never finds the old copy. Copies unused for a while are dropped.
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+namespace kd {
+
+class ScaledCopies {
+ public:
+  explicit ScaledCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~ScaledCopies();
+  ScaledCopies(const ScaledCopies&) = delete;
+  ScaledCopies& operator=(const ScaledCopies&) = delete;
+
+  // `source`'s rectangle `from` scaled to `width` x `height` texels (alpha and colours as they
+  // are; blending on); null when it can't be made.
+  SDL_Texture* scaled(SDL_Texture* source, const SDL_Rect& from, int width, int height);
+  // Called once a drawn frame: drops copies unused for a while.
+  void endFrame();
+
+  size_t size() const { return copies_.size(); }
+
+ private:
+  struct Copy {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t lastUsed = 0;
+  };
+  using Key = std::tuple<std::uintptr_t, int, int, int, int, int, int>;  // serial, from, size
+  std::uintptr_t serialOf(SDL_Texture* texture);
+
+  SDL_Renderer* renderer_;
+  std::map<Key, Copy> copies_;
+  std::uintptr_t nextSerial_ = 1;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace kd
