@@ -252,14 +252,14 @@ void LevelManager::OpenSettings() { playSettings(*this, "OpenSettings"); }
 
 void LevelManager::CloseSettings() { playSettings(*this, "CloseSettings"); }
 
+// The turn leaves the patient's look alone: playing the dressed look here put the clothes on a
+// patient whose hand is turned before the dressing tool is used.
 void LevelManager::ToggleTurnHandButton() {
-  if (handAnimator) {
-    if (handAnimator->isInState("FrontToBackTurn"))
-      handAnimator->play("BackToFrontTurn");
-    else if (handAnimator->isInState("BackToFrontTurn"))
-      handAnimator->play("FrontToBackTurn");
-  }
-  if (characterAnimator) characterAnimator->play("CharacterClothes");
+  if (!handAnimator) return;
+  if (handAnimator->isInState("FrontToBackTurn"))
+    handAnimator->play("BackToFrontTurn");
+  else if (handAnimator->isInState("BackToFrontTurn"))
+    handAnimator->play("FrontToBackTurn");
 }
 
 void LevelManager::NextPatientButtonClicked() { engine().scenes().loadScene("CharacterSelect"); }

@@ -25,11 +25,12 @@ TEST(ChoicePopups, TheLevelsPopupsLockTheirLastFourDesignsInLockOrder) {
     const char* name;
     kd::Handle<kd::GameObject> MenuManager::*field;
     int firstLock;
-    const char* design;
+    const char* design;  // one picture for every entry, or the stem of the six entries' own
+    bool numbered;
   };
-  for (const Case& c : {Case{"PlastersPopup", &MenuManager::plastersPopup, 0, "plaster_on_skin.svg"},
-                        Case{"HammerPopup", &MenuManager::hammersPopup, 4, "choice_hammer.svg"},
-                        Case{"ThermometersPopup", &MenuManager::thermometersPopup, 8, "choice_thermometer.svg"}}) {
+  for (const Case& c : {Case{"PlastersPopup", &MenuManager::plastersPopup, 0, "cast_design_", true},
+                        Case{"HammerPopup", &MenuManager::hammersPopup, 4, "choice_hammer_", true},
+                        Case{"ThermometersPopup", &MenuManager::thermometersPopup, 8, "choice_thermometer_", true}}) {
     SCOPED_TRACE(c.name);
     const std::string path = std::string("Canvas/PopUps/") + c.name;
     kd::GameObject* popup = w->find(path);
@@ -46,7 +47,9 @@ TEST(ChoicePopups, TheLevelsPopupsLockTheirLastFourDesignsInLockOrder) {
         EXPECT_EQ(item->lockIndex, c.firstLock + k - 2);
       }
       EXPECT_EQ(item->popup.get(), popup);
-      EXPECT_EQ(item->popupItemSprite.name, c.design);
+      const std::string design = c.numbered ? c.design + std::to_string(k) + ".svg" : std::string(c.design);
+      EXPECT_EQ(item->popupItemSprite.name, design);
+      EXPECT_EQ(w->find(entry + "/Design")->get<kd::Image>()->sprite.name, design) << "the tile shows what goes on the tool";
       EXPECT_EQ(w->find(entry + "/PlasterBGWatchVideo")->get<kd::Image>()->enabled(), k >= 2) << "the badge shows on locked designs only";
       EXPECT_EQ(w->find(entry)->get<kd::Button>()->onClick.size(), 1u);
     }

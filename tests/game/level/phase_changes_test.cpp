@@ -254,7 +254,7 @@ TEST(PhaseChanges, ASettingsRequestWhileThePanelIsMovingIsDropped) {
   EXPECT_EQ(panel->currentStateName(), "CloseSettings");
 }
 
-TEST(PhaseChanges, TheHandTurnsOnlyFromATurnAndThePatientAlwaysShowsItsClothes) {
+TEST(PhaseChanges, TheHandTurnsOnlyFromATurnAndThePatientKeepsItsLook) {
   struct Case {
     const char* from;
     const char* to;
@@ -265,9 +265,11 @@ TEST(PhaseChanges, TheHandTurnsOnlyFromATurnAndThePatientAlwaysShowsItsClothes) 
     PhaseWorld l;
     kd::Animator* hand = l.animatorAt("Canvas/Hand");
     hand->play(c.from);
+    const std::string look = l.level->characterAnimator->currentStateName();
     l.level->ToggleTurnHandButton();
     EXPECT_EQ(hand->currentStateName(), c.to);
-    EXPECT_EQ(l.level->characterAnimator->currentStateName(), "CharacterClothes");
+    EXPECT_EQ(l.level->characterAnimator->currentStateName(), look) << "not dressed by a turn of the hand";
+    EXPECT_NE(look, "CharacterClothes");
   }
 }
 
