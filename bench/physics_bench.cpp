@@ -50,7 +50,7 @@ void BM_TriggerStep(benchmark::State& state) {
   state.counters["bodies"] = static_cast<double>(physics.bodyCount());
   state.counters["touching"] = static_cast<double>(physics.touchingPairCount());
 }
-BENCHMARK(BM_TriggerStep)->Args({200, 50})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriggerStep)->Args({200, 50})->Args({200, 1800})->Unit(benchmark::kMicrosecond);
 
 // The same scene standing still: the cost of a step when nothing moves.
 void BM_TriggerStepIdle(benchmark::State& state) {
@@ -64,5 +64,28 @@ void BM_TriggerStepIdle(benchmark::State& state) {
   state.counters["touching"] = static_cast<double>(engine.service<kd::Physics2D>().touchingPairCount());
 }
 BENCHMARK(BM_TriggerStepIdle)->Unit(benchmark::kMicrosecond);
+
+// 2,000 boxes on a grid, none touching, and one box dragged across them, as a tool is over a
+// scene: the cost of the colliders that did not move.
+void BM_TriggerStepOneMoving(benchmark::State& state) {
+  kd::Engine engine;
+  const int count = static_cast<int>(state.range(0));
+  for (int i = 0; i < count; ++i) {
+    kd::GameObject* o = engine.createObject("Box");
+    o->setLocalPosition({0.5f * static_cast<float>(i % 50), 0.5f * static_cast<float>(i / 50), 0});
+    o->addComponent<kd::BoxCollider2D>()->size = {0.4f, 0.4f};
+  }
+  kd::GameObject* tool = engine.createObject("Tool");
+  tool->addComponent<kd::BoxCollider2D>()->size = {0.3f, 0.3f};
+  tool->addComponent<StayCounter>();
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.02;
+    tool->setLocalPosition({12.0f + 10.0f * static_cast<float>(std::sin(t)), 10.0f + 8.0f * static_cast<float>(std::cos(t)), 0});
+    engine.frame(0.02);
+  }
+  state.counters["bodies"] = static_cast<double>(engine.service<kd::Physics2D>().bodyCount());
+}
+BENCHMARK(BM_TriggerStepOneMoving)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

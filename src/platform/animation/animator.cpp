@@ -256,7 +256,8 @@ void Animator::applyTracks(int layer) {
   for (size_t i = 0; i < def.tracks.size(); ++i) {
     // Writing a track can run hooks (activation) that play another state here: stop then.
     if (layers_.size() <= static_cast<size_t>(layer) || layers_[layer].generation != generation) return;
-    const Binding b = layers_[layer].bindings[i];
+    // Read at once, not copied: a write below may change the bindings, and they are not read after it.
+    const Binding& b = layers_[layer].bindings[i];
     GameObject* o = b.object.get();
     if (!b.bound || !o) continue;
     Component* c = b.component.get();
@@ -271,7 +272,8 @@ void Animator::applyTracks(int layer) {
         break;
       }
       case TrackProperty::AnchoredPosition:
-        o->setAnchoredPosition({v[0], v[1]});
+        // Taking the rect counts as a move of every transform; a still track leaves it alone.
+        if (o->anchoredPosition() != Vec2{v[0], v[1]}) o->setAnchoredPosition({v[0], v[1]});
         break;
       case TrackProperty::Scale:
         o->setLocalScale({v[0], v[1], v[2]});

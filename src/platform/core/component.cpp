@@ -17,10 +17,16 @@ Component::~Component() {
 
 Engine& Component::engine() const { return object_->engine(); }
 
+void Component::onFrame() { emptyHooks_ |= kFrameHook; }
+void Component::onPhysicsStep() { emptyHooks_ |= kPhysicsStepHook; }
+void Component::onAfterFrame() { emptyHooks_ |= kAfterFrameHook; }
+
 void Component::setEnabled(bool on) {
   if (enabled_ == on || destroyed_) return;
   enabled_ = on;
-  if (!object_ || !object_->activeInHierarchy()) return;
+  if (!object_) return;
+  ++object_->engine().startChanges_;
+  if (!object_->activeInHierarchy()) return;
   engine().notifyEnabledState(*this, on);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Base of every behaviour. Hooks do nothing by default; the engine calls them only while the
 // component is enabled and its object is active in the hierarchy, each inside a guard.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,9 +65,11 @@ class Component {
   virtual void onEnabled() {}
   virtual void onDisabled() {}
   virtual void onStart() {}
-  virtual void onFrame() {}
-  virtual void onPhysicsStep() {}
-  virtual void onAfterFrame() {}
+  // The frame hooks' defaults note that the component has no such hook, so the engine stops
+  // calling it there: an override never calls these three of the base class.
+  virtual void onFrame();
+  virtual void onPhysicsStep();
+  virtual void onAfterFrame();
   virtual void onTriggerEnter(Collider2D& /*other*/) {}
   virtual void onTriggerStay(Collider2D& /*other*/) {}
   virtual void onTriggerLeave(Collider2D& /*other*/) {}
@@ -93,6 +96,8 @@ class Component {
   bool started_ = false;
   bool destroyed_ = false;
   size_t engineIndex_ = 0;
+  enum HookBit : std::uint8_t { kFrameHook = 1, kPhysicsStepHook = 2, kAfterFrameHook = 4 };
+  std::uint8_t emptyHooks_ = 0;  // HookBits of the frame hooks this component leaves at the default
   std::vector<std::unique_ptr<SequenceRun>> sequences_;
   mutable std::vector<std::string> failedHooks_;
   Lifetime lifetime_;

@@ -31,18 +31,10 @@ bool runsEveryStep(std::string_view hook) {
 }
 }  // namespace
 
-bool guardedCall(const Component* component, const char* hook, const std::function<void()>& f) {
-  std::string what;
-  try {
-    f();
-    return true;
-  } catch (const std::exception& e) {
-    what = std::string(": ") + e.what();
-  } catch (...) {
-  }
-  if (component && runsEveryStep(hook) && !component->firstFailureOf(hook)) return false;
-  Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") + what);
-  return false;
+void reportHookFailure(const Component* component, const char* hook, const char* what) {
+  if (component && runsEveryStep(hook) && !component->firstFailureOf(hook)) return;
+  Log::error(std::string("Error in ") + hook + " of " + (component ? component->describe() : "?") +
+             (what ? std::string(": ") + what : std::string()));
 }
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
@@ -316,16 +308,42 @@ void Engine::flushDestroyed() {
 void Engine::registerComponent(Component& c) {
   c.engineIndex_ = components_.size();
   components_.push_back(&c);
+  awaitingStart_.push_back(c.engineIndex_);
+  ++startChanges_;
+  ++liveComponents_;
+}
+
+Engine::HookList& Engine::freshHookList(std::uint8_t hook) {
+  if (hookListsValid_) {
+    for (HookList& list : hookLists_)
+      if (list.skipped > 64 && list.skipped * 2 > list.indices.size()) hookListsValid_ = false;
+  }
+  if (!hookListsValid_) {
+    for (int h = 0; h < 3; ++h) {
+      HookList& list = hookLists_[h];
+      list.indices.clear();
+      list.skipped = 0;
+      for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i] && components_[i]->started_ && (components_[i]->emptyHooks_ & (1u << h)) == 0)
+          list.indices.push_back(i);
+    }
+    hookListsValid_ = true;
+  }
+  return hookLists_[hook == Component::kFrameHook ? 0 : hook == Component::kPhysicsStepHook ? 1 : 2];
 }
 
 void Engine::unregisterComponent(Component& c) {
-  if (c.engineIndex_ < components_.size() && components_[c.engineIndex_] == &c) components_[c.engineIndex_] = nullptr;
+  if (c.engineIndex_ < components_.size() && components_[c.engineIndex_] == &c) {
+    components_[c.engineIndex_] = nullptr;
+    --liveComponents_;
+  }
   for (auto& run : c.sequences_) sequences_->forget(*run);
 }
 
 void Engine::runCreated(Component& c) {
   if (c.created_) return;
   c.created_ = true;
+  ++startChanges_;
   guardedCall(&c, "onCreated", [&] { c.onCreated(); });
 }
 
@@ -371,13 +389,29 @@ void Engine::activateTree(GameObject& root) {
 }
 
 void Engine::runStarts() {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
+  if (awaitingStart_.empty()) return;
+  if (startsCheckedAt_ == startChanges_ && startsCheckedAtHierarchy_ == hierarchyChanges_) return;
+  startsCheckedAt_ = startChanges_;
+  startsCheckedAtHierarchy_ = hierarchyChanges_;
+  std::vector<size_t> waiting;
+  waiting.swap(awaitingStart_);  // an onStart's new components land in awaitingStart_: next frame
+  std::vector<size_t> kept = std::move(stillWaiting_);
+  kept.clear();
+  for (size_t i : waiting) {
     Component* c = components_[i];
-    if (!c || c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
+    if (!c || c->started_) continue;
+    if (!c->created_ || !c->isActiveAndEnabled()) {
+      kept.push_back(i);
+      continue;
+    }
     c->started_ = true;
+    hookListsValid_ = false;  // it joins the frame hooks' lists
     guardedCall(c, "onStart", [&] { c->onStart(); });
   }
+  kept.insert(kept.end(), awaitingStart_.begin(), awaitingStart_.end());
+  awaitingStart_.swap(kept);
+  waiting.clear();
+  stillWaiting_ = std::move(waiting);  // its buffer serves the next frame
 }
 
 void Engine::physicsSteps() {
@@ -393,7 +427,8 @@ void Engine::physicsSteps() {
     ++time_.physicsStepsThisFrame;
     time_.inPhysicsStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    forEachActiveComponent([](Component& c) { guardedCall(&c, "onPhysicsStep", [&] { c.onPhysicsStep(); }); });
+    forEachActiveComponent(Component::kPhysicsStepHook,
+                           [](Component& c) { guardedCall(&c, "onPhysicsStep", [&] { c.onPhysicsStep(); }); });
     runStage(FrameStage::AfterPhysics);
     time_.inPhysicsStep = false;
     time_.deltaTime = frameDelta;
@@ -420,10 +455,11 @@ void Engine::frame(double realDeltaSeconds) {
   runStarts();
   physicsSteps();
   runStage(FrameStage::Pointer);
-  forEachActiveComponent([](Component& c) { guardedCall(&c, "onFrame", [&] { c.onFrame(); }); });
+  forEachActiveComponent(Component::kFrameHook, [](Component& c) { guardedCall(&c, "onFrame", [&] { c.onFrame(); }); });
   sequences_->resumeTimed();
   runStage(FrameStage::Animation);
-  forEachActiveComponent([](Component& c) { guardedCall(&c, "onAfterFrame", [&] { c.onAfterFrame(); }); });
+  forEachActiveComponent(Component::kAfterFrameHook,
+                         [](Component& c) { guardedCall(&c, "onAfterFrame", [&] { c.onAfterFrame(); }); });
   sequences_->resumeEndOfFrame();
   runStage(FrameStage::Render);
   runStage(FrameStage::EndOfFrame);
@@ -431,10 +467,15 @@ void Engine::frame(double realDeltaSeconds) {
   scenes_->processPending();
   // Compact the component list now and then; indices are refreshed.
   if (components_.size() > 64) {
-    size_t live = static_cast<size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) { return c; }));
-    if (live * 2 < components_.size()) {
+    if (liveComponents_ * 2 < components_.size()) {
       components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-      for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineIndex_ = i;
+      awaitingStart_.clear();
+      hookListsValid_ = false;
+      ++startChanges_;
+      for (size_t i = 0; i < components_.size(); ++i) {
+        components_[i]->engineIndex_ = i;
+        if (!components_[i]->started_) awaitingStart_.push_back(i);
+      }
     }
   }
   gCurrent = previous ? previous : this;

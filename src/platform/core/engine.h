@@ -2,6 +2,7 @@
 // The engine: owns the scene objects, runs one frame in the written order, owns the process-wide
 // facilities (settings, log, clock, random) and hands out services created on first use.
 #include <any>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -78,6 +79,8 @@ class Engine {
   void destroy(Component& component);
   // Destroys at once, without waiting for the end of the frame (scene unloads, tests).
   void destroyImmediately(GameObject& object);
+  // Objects or components wait for the end-of-frame destruction.
+  bool destructionPending() const { return !destroyQueue_.empty() || !componentDestroyQueue_.empty(); }
 
   // One frame of the given real length (seconds).
   void frame(double realDeltaSeconds);
@@ -112,6 +115,9 @@ class Engine {
   // Hook calls from facilities: each call is guarded.
   template <class F>
   void forEachActiveComponent(F&& f);
+  // Skips the components known not to have `hook` (one of Component::HookBit).
+  template <class F>
+  void forEachActiveComponent(std::uint8_t hook, F&& f);
   void broadcastSceneLoaded(int buildIndex, const std::string& name);
 
   // Lifecycle driving used by the scene loader: created/enabled for a freshly built tree.
@@ -150,6 +156,24 @@ class Engine {
   Time time_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> components_;  // registration order; null where destroyed
+  // Indices into components_ of the components not started yet, ascending; the others never
+  // need looking at again before their first frame. They are looked at again only after
+  // something that can let one start: a new component, onCreated, an enabling, an activation.
+  std::vector<size_t> awaitingStart_, stillWaiting_;
+  std::uint64_t startChanges_ = 1;
+  std::uint64_t startsCheckedAt_ = 0, startsCheckedAtHierarchy_ = 0;
+  size_t liveComponents_ = 0;  // the entries of components_ that are not null
+  // For each frame hook, indices into components_ of the started components that may have it,
+  // ascending; made again from components_ after a start, a compaction, or when too many of
+  // them turned out not to have it.
+  struct HookList {
+    std::vector<size_t> indices;
+    size_t skipped = 0;
+  };
+  HookList hookLists_[3];
+  bool hookListsValid_ = false;
+  // The list of a hook, made again first when it is stale.
+  HookList& freshHookList(std::uint8_t hook);
   std::vector<Handle<GameObject>> destroyQueue_;
   std::vector<Handle<Component>> componentDestroyQueue_;
   std::unique_ptr<SequenceScheduler> sequences_;
@@ -172,8 +196,24 @@ class Engine {
 // The running engine (one per process; tests create their own).
 inline Engine& engine() { return Engine::current(); }
 
+// Logs a hook's failure ("Error in onFrame of Canvas/Item (Type): what"); a hook that runs every
+// step is logged at its first failure only. `what` is null for an exception of no known kind.
+void reportHookFailure(const Component* component, const char* hook, const char* what);
+
 // Calls `f` inside a guard: an exception is logged with the component and hook, then swallowed.
-bool guardedCall(const Component* component, const char* hook, const std::function<void()>& f);
+// A template, so the hooks the engine calls for every component each frame cost a direct call.
+template <class F>
+bool guardedCall(const Component* component, const char* hook, F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const std::exception& e) {
+    reportHookFailure(component, hook, e.what());
+  } catch (...) {
+    reportHookFailure(component, hook, nullptr);
+  }
+  return false;
+}
 
 template <class T>
 T& Engine::service() {
@@ -193,10 +233,30 @@ T* Engine::serviceIfCreated() const {
 
 template <class F>
 void Engine::forEachActiveComponent(F&& f) {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) f(*c);
+  forEachActiveComponent(0, std::forward<F>(f));
+}
+
+template <class F>
+void Engine::forEachActiveComponent(std::uint8_t hook, F&& f) {
+  if (hook == 0) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c && c->started_ && c->isActiveAndEnabled()) f(*c);
+    }
+    return;
+  }
+  // A component started later joins the list when it is made again, not in this walk; the list
+  // is read by position and its length taken at the start, as in the full walk above.
+  HookList& list = freshHookList(hook);
+  const size_t n = list.indices.size();
+  for (size_t k = 0; k < n; ++k) {
+    Component* c = components_[list.indices[k]];
+    if (!c || (c->emptyHooks_ & hook) != 0) {
+      ++list.skipped;
+      continue;
+    }
+    if (c->started_ && c->isActiveAndEnabled()) f(*c);
   }
 }
 

@@ -6,7 +6,7 @@
 
 namespace kd {
 
-ColliderShape BoxCollider2D::worldShape() const {
+ColliderShape BoxCollider2D::computeWorldShape() const {
   Placement p = placement();
   ColliderShape s;
   s.position = p.position;

@@ -8,13 +8,16 @@ class BoxCollider2D : public Collider2D {
  public:
   Vec2 size{1, 1};
 
-  ColliderShape worldShape() const override;
   void onCreated() override;
 
   static void declareFields(FieldList<BoxCollider2D>& f) {
     declareColliderFields(f);
     f.setting("size", &BoxCollider2D::size);
   }
+
+ protected:
+  ColliderShape computeWorldShape() const override;
+  Vec2 shapeSize() const override { return size; }
 };
 
 }  // namespace kd

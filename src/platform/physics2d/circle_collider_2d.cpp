@@ -7,7 +7,7 @@
 
 namespace kd {
 
-ColliderShape CircleCollider2D::worldShape() const {
+ColliderShape CircleCollider2D::computeWorldShape() const {
   Placement p = placement();
   ColliderShape s;
   s.position = p.position;

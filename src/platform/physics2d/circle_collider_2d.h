@@ -9,13 +9,16 @@ class CircleCollider2D : public Collider2D {
  public:
   float radius = 0.5f;
 
-  ColliderShape worldShape() const override;
   void onCreated() override;
 
   static void declareFields(FieldList<CircleCollider2D>& f) {
     declareColliderFields(f);
     f.setting("radius", &CircleCollider2D::radius);
   }
+
+ protected:
+  ColliderShape computeWorldShape() const override;
+  Vec2 shapeSize() const override { return {radius, 0}; }
 };
 
 }  // namespace kd

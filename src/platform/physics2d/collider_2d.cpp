@@ -9,6 +9,9 @@ namespace kd {
 namespace {
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 Vec2 rotate(Vec2 v, float cs, float sn) { return {cs * v.x - sn * v.y, sn * v.x + cs * v.y}; }
+bool sameAffine(const Affine2& x, const Affine2& y) {
+  return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
 }  // namespace
 
 bool ColliderShape::contains(Vec2 world) const {
@@ -54,6 +57,28 @@ Collider2D::Placement Collider2D::placement() const {
   p.c = col2.x;
   p.d = col2.y;
   return p;
+}
+
+const ColliderShape& Collider2D::worldShape() const {
+  ShapeCache& cache = shapeCache_;
+  const std::uint64_t now = engine().transformChanges();
+  const Vec2 size = shapeSize();
+  if (cache.valid && cache.transformStamp == now && cache.offset == offset && cache.size == size) return cache.shape;
+  const Affine2 world = gameObject().localToWorld();
+  cache.transformStamp = now;
+  if (cache.valid && sameAffine(cache.world, world) && cache.offset == offset && cache.size == size) return cache.shape;
+  cache.world = world;
+  cache.offset = offset;
+  cache.size = size;
+  cache.shape = computeWorldShape();
+  cache.valid = true;
+  ++cache.version;
+  return cache.shape;
+}
+
+std::uint64_t Collider2D::shapeVersion() const {
+  worldShape();
+  return shapeCache_.version;
 }
 
 void Collider2D::onCreated() {

@@ -48,8 +48,12 @@ class Collider2D : public Component {
   Vec2 offset;            // centre of the shape in the object's local units
   bool isTrigger = true;  // pairs of two non-trigger colliders report nothing
 
-  // The shape under the object's current world transform.
-  virtual ColliderShape worldShape() const = 0;
+  // The shape under the object's current world transform. Worked out again only when the
+  // object's world transform, `offset` or the size changed since the last call; trigger steps
+  // with nothing moved cost a comparison per collider.
+  const ColliderShape& worldShape() const;
+  // Counts up each time worldShape() came out different from the last time.
+  std::uint64_t shapeVersion() const;
   bool overlapPoint(Vec2 world) const { return worldShape().contains(world); }
   Bounds2D bounds() const { return worldShape().bounds(); }
 
@@ -69,10 +73,23 @@ class Collider2D : public Component {
     Vec2 apply(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   };
   Placement placement() const;
+  // The shape worked out from scratch, and the size fields it is made from (a box's size, a
+  // circle's radius in x), which the cache compares.
+  virtual ColliderShape computeWorldShape() const = 0;
+  virtual Vec2 shapeSize() const = 0;
 
  private:
   friend class Physics2D;
   uint64_t physicsId_ = 0;  // 0 until the physics world knows this collider
+  struct ShapeCache {
+    bool valid = false;
+    std::uint64_t transformStamp = 0;  // the engine's transform change count it was checked at
+    Affine2 world;
+    Vec2 offset, size;
+    ColliderShape shape;
+    std::uint64_t version = 0;
+  };
+  mutable ShapeCache shapeCache_;
 };
 
 }  // namespace kd

@@ -75,7 +75,8 @@ const Physics2D::Entry* Physics2D::entry(uint64_t id) const {
   return it != entries_.end() && it->id == id ? &*it : nullptr;
 }
 
-bool Physics2D::leaving(const Collider2D& collider) {
+bool Physics2D::leaving(const Collider2D& collider) const {
+  if (!engine_.destructionPending()) return false;
   const GameObject& object = collider.gameObject();
   // Enabled, on an active object, yet not active and enabled: the component waits for destruction.
   if (collider.enabled() && object.activeInHierarchy() && !collider.isActiveAndEnabled()) return true;
@@ -92,6 +93,7 @@ void Physics2D::dropBody(Entry& entry) {
   if (!entry.body) return;
   world_.DestroyBody(entry.body);
   entry.body = nullptr;
+  entry.shapeVersion = 0;
 }
 
 void Physics2D::syncBody(Entry& entry, const ColliderShape& shape) {
@@ -139,7 +141,17 @@ void Physics2D::sync() {
       dropBody(e);
       continue;
     }
-    syncBody(e, c->worldShape());
+    const ColliderShape& shape = c->worldShape();
+    const std::uint64_t version = c->shapeVersion();
+    if (e.shapeVersion == version) {
+      // Unmoved: asleep, so Box2D tests its pairs only against bodies that moved; a pair of two
+      // still bodies keeps the touching state it had.
+      if (e.body && e.body->IsAwake()) e.body->SetAwake(false);
+      continue;
+    }
+    syncBody(e, shape);
+    e.shapeVersion = version;
+    if (e.body) e.body->SetAwake(true);
   }
   std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
 }
@@ -148,7 +160,8 @@ void Physics2D::step() {
   sync();
   world_.Step(0.0f, 0, 0);
 
-  std::vector<Pair> now;
+  std::vector<Pair>& now = now_;
+  now.clear();
   for (b2Contact* contact = world_.GetContactList(); contact; contact = contact->GetNext()) {
     if (!contact->IsTouching()) continue;
     uint64_t a = contact->GetFixtureA()->GetUserData().pointer;
@@ -165,25 +178,29 @@ void Physics2D::step() {
   std::sort(now.begin(), now.end());
   now.erase(std::unique(now.begin(), now.end()), now.end());
 
-  std::vector<Event> events;
+  // A notice may run game code that ends in another step (a frame run from a handler); the
+  // events of this one are moved out of the shared buffer first.
+  std::vector<Event> events = std::move(events_);
+  events.clear();
   auto handleOf = [this](uint64_t id) {
     const Entry* e = entry(id);
     return e ? e->collider : Handle<Collider2D>();
   };
   // Pairs that ended: a collider that is gone takes its pairs with it without a word.
-  std::vector<Pair> ended;
-  std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(), std::back_inserter(ended));
-  for (const Pair& p : ended) {
+  ended_.clear();
+  std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(), std::back_inserter(ended_));
+  for (const Pair& p : ended_) {
     Handle<Collider2D> a = handleOf(p.a), b = handleOf(p.b);
     if (a && b) events.push_back({Notice::Leave, a, b});
   }
-  std::vector<Pair> began;
-  std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(began));
-  for (const Pair& p : began) events.push_back({Notice::Enter, handleOf(p.a), handleOf(p.b)});
+  began_.clear();
+  std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(began_));
+  for (const Pair& p : began_) events.push_back({Notice::Enter, handleOf(p.a), handleOf(p.b)});
   for (const Pair& p : now) events.push_back({Notice::Stay, handleOf(p.a), handleOf(p.b)});
-  touching_ = std::move(now);
+  std::swap(touching_, now);
 
   dispatch(events);
+  events_ = std::move(events);
 }
 
 void Physics2D::dispatch(const std::vector<Event>& events) {
@@ -200,13 +217,13 @@ void Physics2D::dispatch(const std::vector<Event>& events) {
 void Physics2D::notify(Notice notice, const Handle<Collider2D>& self, const Handle<Collider2D>& other) {
   Collider2D* s = self.get();
   if (!s || !other) return;
-  std::vector<Handle<Component>> receivers;
-  receivers.reserve(s->gameObject().components().size());
+  std::vector<Handle<Component>> receivers = std::move(receivers_);  // a handler may step again
+  receivers.clear();
   for (auto& c : s->gameObject().components()) receivers.emplace_back(c.get());
   for (auto& h : receivers) {
     Component* c = h.get();
     Collider2D* o = other.get();
-    if (!o) return;
+    if (!o) break;
     if (!c || !c->isActiveAndEnabled()) continue;
     switch (notice) {
       case Notice::Enter: guardedCall(c, "onTriggerEnter", [&] { c->onTriggerEnter(*o); }); break;
@@ -214,6 +231,7 @@ void Physics2D::notify(Notice notice, const Handle<Collider2D>& self, const Hand
       case Notice::Leave: guardedCall(c, "onTriggerLeave", [&] { c->onTriggerLeave(*o); }); break;
     }
   }
+  receivers_ = std::move(receivers);
 }
 
 bool Physics2D::touching(const Collider2D& a, const Collider2D& b) const {

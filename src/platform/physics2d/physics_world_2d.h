@@ -3,11 +3,12 @@
 //
 // Design note. Every enabled collider on an active object owns one Box2D body with one sensor
 // fixture. Box2D 2.4 only makes contacts when at least one body is dynamic, so the bodies are
-// dynamic, never sleep, and are placed by hand; the world is stepped with a time of zero, which
-// runs the broad phase and the sensor overlap tests and integrates nothing. One trigger step,
-// after each physics step's hooks:
+// dynamic and are placed by hand; the world is stepped with a time of zero, which runs the broad
+// phase and the sensor overlap tests and integrates nothing. One trigger step, after each
+// physics step's hooks:
 //   1. sync: bodies are made, moved (and their fixture rebuilt when size or scale changed) or
-//      dropped to match the colliders;
+//      dropped to match the colliders whose shape changed; a body whose shape did not change is
+//      put to sleep for the step, so Box2D tests only the pairs with a moved body in them;
 //   2. the world is stepped; the touching sensor contacts are read afterwards, so no game code
 //      ever runs inside Box2D;
 //   3. the new set of touching pairs is compared with the last one, and the notices go out from a
@@ -58,6 +59,7 @@ class Physics2D {
     Handle<Collider2D> collider;
     b2Body* body = nullptr;
     ColliderShape shape;  // what the body's fixture was built from
+    std::uint64_t shapeVersion = 0;  // the collider's shape version the body matches; 0: none
   };
   struct Pair {
     uint64_t a = 0, b = 0;  // a < b
@@ -74,7 +76,7 @@ class Physics2D {
   void syncBody(Entry& entry, const ColliderShape& shape);
   void dropBody(Entry& entry);
   const Entry* entry(uint64_t id) const;
-  static bool leaving(const Collider2D& collider);
+  bool leaving(const Collider2D& collider) const;
   void dispatch(const std::vector<Event>& events);
   void notify(Notice notice, const Handle<Collider2D>& self, const Handle<Collider2D>& other);
 
@@ -82,6 +84,10 @@ class Physics2D {
   b2World world_;
   std::vector<Entry> entries_;  // in id order
   std::vector<Pair> touching_;  // sorted
+  // Reused by every step, so a step allocates nothing once the game has run a while.
+  std::vector<Pair> now_, ended_, began_;
+  std::vector<Event> events_;
+  std::vector<Handle<Component>> receivers_;
   uint64_t nextId_ = 1;
 };
 

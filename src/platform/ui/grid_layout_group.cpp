@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "platform/ui/ui_pointer_router.h"
 
@@ -108,13 +109,20 @@ void GridLayoutGroup::layout() {
     int row = p.perMainAxis > 0 ? (startAxis == GridStartAxis::Horizontal ? i / p.perMainAxis : i % p.perMainAxis) : 0;
     GameObject* child = children[static_cast<size_t>(i)];
     child->setHasRect(true);
-    RectTransform& r = child->rect();
-    r.anchorMin = r.anchorMax = {0, 1};
-    r.sizeDelta = cellSize;
     // Distances from the parent's upper-left corner to the cell's upper-left corner.
     float x = start.x + (cellSize.x + spacing.x) * static_cast<float>(column);
     float y = start.y + (cellSize.y + spacing.y) * static_cast<float>(row);
-    r.anchoredPosition = {x + cellSize.x * r.pivot.x, -y - cellSize.y * (1 - r.pivot.y)};
+    const RectTransform& now = std::as_const(*child).rect();
+    const Vec2 corner{0, 1};
+    const Vec2 anchored{x + cellSize.x * now.pivot.x, -y - cellSize.y * (1 - now.pivot.y)};
+    // Laid out every frame; a cell already in place is left alone, as writing its rect counts
+    // as a move of the whole scene's transforms.
+    if (now.anchorMin == corner && now.anchorMax == corner && now.sizeDelta == cellSize && now.anchoredPosition == anchored)
+      continue;
+    RectTransform& r = child->rect();
+    r.anchorMin = r.anchorMax = corner;
+    r.sizeDelta = cellSize;
+    r.anchoredPosition = anchored;
   }
 }
 

@@ -121,12 +121,11 @@ void UiPointerRouter::track(GridLayoutGroup& grid) { grids_.emplace_back(&grid);
 void UiPointerRouter::refreshLayout() {
   std::erase_if(canvases_, [](const Handle<Canvas>& h) { return h.empty(); });
   std::erase_if(grids_, [](const Handle<GridLayoutGroup>& h) { return h.empty(); });
-  auto canvases = canvases_;
-  for (auto& h : canvases)
-    if (Canvas* c = h.get(); c && c->isActiveAndEnabled()) guardedCall(c, "fitToScreen", [c] { c->fitToScreen(); });
-  auto grids = grids_;
-  for (auto& h : grids)
-    if (GridLayoutGroup* g = h.get(); g && g->isActiveAndEnabled()) guardedCall(g, "layout", [g] { g->layout(); });
+  // By index: a list that grows on the way stays valid, and nothing is copied each frame.
+  for (size_t i = 0; i < canvases_.size(); ++i)
+    if (Canvas* c = canvases_[i].get(); c && c->isActiveAndEnabled()) guardedCall(c, "fitToScreen", [c] { c->fitToScreen(); });
+  for (size_t i = 0; i < grids_.size(); ++i)
+    if (GridLayoutGroup* g = grids_[i].get(); g && g->isActiveAndEnabled()) guardedCall(g, "layout", [g] { g->layout(); });
 }
 
 void UiPointerRouter::step() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/content_error.h"
 #include "platform/log/log.h"
 #include "support/probe.h"
@@ -50,6 +52,52 @@ TEST(Lifecycle, InactiveObjectsWaitForActivationAndStartBeforeTheirFirstFrame) {
   probe->setEnabled(false);
   o->setActive(false);  // already disabled: no second notice
   EXPECT_EQ(take(), (std::vector<std::string>{"late:disabled"}));
+}
+
+TEST(Lifecycle, AComponentWaitingForActivationStartsOnceAfterTheEngineTidiedItsComponentList) {
+  TestWorld w;
+  auto* waiting = w.object("Waiting");
+  waiting->setActive(false);
+  waiting->addComponent<Probe>()->label = "w";
+  std::vector<GameObject*> fillers;
+  for (int i = 0; i < 100; ++i) {
+    fillers.push_back(w.object("Filler"));
+    fillers.back()->addComponent<Probe>()->label = "f";
+  }
+  w.frame();
+  auto starts = [](const std::vector<std::string>& all, const std::string& who) {
+    auto mine = only(all, who);
+    return std::count(mine.begin(), mine.end(), "start");
+  };
+  EXPECT_EQ(starts(take(), "f"), 100);
+  for (int i = 0; i < 90; ++i) fillers[static_cast<size_t>(i)]->destroy();
+  w.frame();  // destroyed at its end; the list of components is compacted
+  take();
+  w.object("Late")->addComponent<Probe>()->label = "l";
+  w.frame();
+  auto j = take();
+  EXPECT_EQ(starts(j, "l"), 1);
+  EXPECT_EQ(starts(j, "f"), 0) << "the started ones stay started";
+  auto frames = only(j, "f");
+  EXPECT_EQ(std::count(frames.begin(), frames.end(), "frame"), 10) << "each one left has its frame";
+  waiting->setActive(true);
+  w.frames(3);
+  j = take();
+  EXPECT_EQ(starts(j, "w"), 1);
+  EXPECT_EQ(only(j, "w").front(), "created");
+
+  // Enabled later on an object that was active all along: it starts in the next frame.
+  auto* off = w.object("Off")->addComponent<Probe>();
+  off->label = "o";
+  off->setEnabled(false);
+  w.frames(3);
+  EXPECT_EQ(starts(take(), "o"), 0);
+  off->setEnabled(true);
+  w.frame();
+  auto late = only(take(), "o");
+  ASSERT_GE(late.size(), 2u);
+  EXPECT_EQ(late[0], "enabled");
+  EXPECT_EQ(late[1], "start");
 }
 
 TEST(Lifecycle, HandlesReadEmptyAfterDeferredDestroy) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "platform/physics2d/box_collider_2d.h"
 #include "platform/physics2d/circle_collider_2d.h"
 #include "platform/physics2d/physics_world_2d.h"
@@ -152,6 +155,109 @@ TEST(Triggers, DisablingOrDeactivatingEndsWithLeaveAtTheNextStep) {
   w.frame(kStep);
   EXPECT_EQ(recorder(a).take(), Events{"enter B"});
   EXPECT_EQ(recorder(b).take(), Events{"enter A"});
+}
+
+// Every kind of change that moves or resizes a collider's shape, each from apart to touching and
+// back: the box "Mover" sits 3 units right of "Fixed" under "Parent"; "Other" is a second parent.
+struct ShapeChange {
+  const char* name;
+  std::function<void(GameObject& parent, GameObject& other, GameObject& mover, bool touch)> apply;
+};
+
+TEST(Triggers, EveryChangeOfAShapeIsSeenAtTheNextStep) {
+  const ShapeChange changes[] = {
+      {"moved", [](GameObject&, GameObject&, GameObject& m, bool t) { m.setLocalPosition({t ? 0.9f : 3.0f, 0, 0}); }},
+      {"parent moved", [](GameObject& p, GameObject&, GameObject&, bool t) { p.setLocalPosition({t ? -2.1f : 0, 0, 0}); }},
+      {"parent scaled", [](GameObject& p, GameObject&, GameObject&, bool t) {
+         const float s = t ? 0.19f : 1.0f;  // the box's left edge at 2.5 * s
+         p.setLocalScale({s, s, 1});
+       }},
+      {"parent turned", [](GameObject& p, GameObject&, GameObject&, bool t) {
+         p.setLocalPosition({t ? 0.9f : 0, t ? -3.0f : 0, 0});
+         p.setLocalRotation(t ? 90.0f : 0);  // the box's centre turns from (3, 0) to (0.9, 0)
+       }},
+      {"reparented", [](GameObject& p, GameObject& o, GameObject& m, bool t) { m.setParent(t ? &o : &p, false); }},
+      {"resized", [](GameObject&, GameObject&, GameObject& m, bool t) {
+         m.get<BoxCollider2D>()->size = t ? Vec2{5.2f, 1} : Vec2{1, 1};
+       }},
+      {"offset", [](GameObject&, GameObject&, GameObject& m, bool t) {
+         m.get<BoxCollider2D>()->offset = t ? Vec2{-2.1f, 0} : Vec2{0, 0};
+       }},
+      {"enabled", [](GameObject&, GameObject&, GameObject& m, bool t) {
+         m.setLocalPosition({0.9f, 0, 0});
+         m.get<BoxCollider2D>()->setEnabled(t);
+       }},
+      {"parent activated", [](GameObject& p, GameObject&, GameObject& m, bool t) {
+         m.setLocalPosition({0.9f, 0, 0});
+         p.setActive(t);
+       }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    TestWorld w;
+    GameObject* fixed = boxObject(w.engine(), "Fixed", {0, 0}, {1, 1});
+    GameObject* parent = w.engine().createObject("Parent");
+    GameObject* other = w.engine().createObject("Other");
+    other->setLocalPosition({-2.1f, 0, 0});
+    GameObject* mover = boxObject(w.engine(), "Mover", {3, 0}, {1, 1}, parent);
+    change.apply(*parent, *other, *mover, false);
+    w.frame(kStep);
+    EXPECT_TRUE(recorder(fixed).take().empty());
+    for (int round = 0; round < 2; ++round) {
+      change.apply(*parent, *other, *mover, true);
+      w.frame(kStep);
+      EXPECT_EQ(recorder(fixed).take(), Events{"enter Mover"}) << "round " << round;
+      w.frame(kStep);
+      EXPECT_TRUE(recorder(fixed).take().empty()) << "round " << round;
+      change.apply(*parent, *other, *mover, false);
+      w.frame(kStep);
+      EXPECT_EQ(recorder(fixed).take(), Events{"leave Mover"}) << "round " << round;
+    }
+  }
+}
+
+TEST(Triggers, AColliderMovedWhileItsParentIsInactiveComesBackWhereItIsNow) {
+  TestWorld w;
+  GameObject* fixed = boxObject(w.engine(), "Fixed", {0, 0}, {1, 1});
+  GameObject* parent = w.engine().createObject("Parent");
+  GameObject* mover = boxObject(w.engine(), "Mover", {0.9f, 0}, {1, 1}, parent);
+  w.frame(kStep);
+  EXPECT_EQ(recorder(fixed).take(), Events{"enter Mover"});
+
+  parent->setActive(false);
+  w.frame(kStep);
+  EXPECT_EQ(recorder(fixed).take(), Events{"leave Mover"});
+  mover->setLocalPosition({3, 0, 0});
+  w.frame(kStep);
+  parent->setActive(true);
+  w.frame(kStep);
+  EXPECT_TRUE(recorder(fixed).take().empty()) << "it came back 3 units away";
+
+  parent->setActive(false);
+  w.frame(kStep);
+  parent->setLocalPosition({-2.1f, 0, 0});
+  w.frame(kStep);
+  parent->setActive(true);
+  w.frame(kStep);
+  EXPECT_EQ(recorder(fixed).take(), Events{"enter Mover"}) << "its parent moved it back while inactive";
+}
+
+TEST(Triggers, AShapeIsWorkedOutAgainOnlyWhenItsOwnPlacementChanged) {
+  TestWorld w;
+  GameObject* still = boxObject(w.engine(), "Still", {0, 0}, {1, 1});
+  GameObject* mover = boxObject(w.engine(), "Mover", {3, 0}, {1, 1});
+  w.frame(kStep);
+  const auto* collider = still->get<BoxCollider2D>();
+  const std::uint64_t version = collider->shapeVersion();
+  const std::uint64_t moverVersion = mover->get<BoxCollider2D>()->shapeVersion();
+  for (int i = 0; i < 3; ++i) {
+    mover->setLocalPosition({3.0f + static_cast<float>(i), 0, 0});
+    w.frame(kStep);
+  }
+  EXPECT_EQ(collider->shapeVersion(), version) << "another object's moves leave it alone";
+  EXPECT_EQ(mover->get<BoxCollider2D>()->shapeVersion(), moverVersion + 2) << "the first move was to where it was";
+  still->setLocalPosition({0.5f, 0, 0});
+  EXPECT_NEAR(collider->bounds().min.x, 0.0f, 1e-6f) << "read between steps, a shape is current";
 }
 
 TEST(Triggers, CollidersEnabledOrCreatedLaterJoinAtTheNextStep) {
