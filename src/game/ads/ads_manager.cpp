@@ -58,8 +58,9 @@ void AdsManager::ShowVideoReward(int) {
   } else {
     PopupItem* entry = itemForUnlocking ? itemForUnlocking->get<PopupItem>() : nullptr;
     if (!entry) {
-      kd::Log::error(describe() + ": a video reward without a popup entry to unlock (itemForUnlocking is " +
-                     (itemForUnlocking ? "\"" + itemForUnlocking->path() + "\", no PopupItem" : std::string("empty")) + ")");
+      std::string holder = "empty";
+      if (itemForUnlocking) holder = '"' + itemForUnlocking->path() + "\", no PopupItem";
+      kd::Log::error(describe() + ": a video reward without a popup entry to unlock (itemForUnlocking is " + holder + ")");
       return;
     }
     entry->Unlock();
