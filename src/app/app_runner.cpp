@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/bot/game_bot.h"
+#include "app/frame_pacer.h"
 #include "app/replay/session_recorder.h"
 #include "app/replay/session_replayer.h"
 #include "app/script_driver.h"
@@ -217,25 +218,20 @@ int runWindow(const Options& options, std::ostream& /*out*/, std::ostream& err) 
   if (!start(engine, options, err)) return 1;
   auto recorder = startRecording(engine, options, freshData);
 
-  // Frames keep to about 60 a second, so physics, sequences and animation stay on time; between
-  // them the loop sleeps in the event wait, and a still screen is neither drawn nor presented.
-  // An event wakes the loop early, but frames never come closer than kShortestFrame. When nobody
-  // has touched the game for a while and frames repaint only small parts of the screen (a button's
-  // pulse, a glow), it runs 30 frames a second: the time steps double, so nothing runs late, and
-  // the next event brings back the full rate at once.
-  constexpr double kFrame = 1.0 / 60.0;
-  constexpr double kIdleFrame = 1.0 / 30.0;
-  constexpr double kIdleAfter = 3.0;       // seconds without an event
-  constexpr float kSmallRepaint = 0.125f;  // of the window
+  // Between frames the loop sleeps in the event wait, and a still screen is neither drawn nor
+  // presented. An event wakes the loop early, but frames never come closer than kShortestFrame.
   constexpr double kShortestFrame = 1.0 / 240.0;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  const Uint64 begin = SDL_GetPerformanceCounter();
+  auto secondsAt = [&](Uint64 ticks) { return static_cast<double>(ticks - begin) / ticksPerSecond; };
   auto secondsSince = [&](Uint64 since) { return static_cast<double>(SDL_GetPerformanceCounter() - since) / ticksPerSecond; };
-  Uint64 last = SDL_GetPerformanceCounter();
-  Uint64 lastEvent = last;
+  FramePacer pacer(0.0);
+  Uint64 last = begin;
   int framesLeft = options.frames.value_or(-1);
   while (!engine.quitRequested() && framesLeft != 0) {
-    if (renderer.pumpEvents()) lastEvent = SDL_GetPerformanceCounter();
+    const bool input = renderer.pumpEvents();
     Uint64 now = SDL_GetPerformanceCounter();
+    if (input) pacer.noteEvent(secondsAt(now));
     double elapsed = static_cast<double>(now - last) / ticksPerSecond;
     last = now;
     const double length = std::clamp(elapsed, 0.0, 0.1);
@@ -244,9 +240,8 @@ int runWindow(const Options& options, std::ostream& /*out*/, std::ostream& err) 
     engine.frame(length);
     if (framesLeft > 0) --framesLeft;
     if (framesLeft == 0 || engine.quitRequested()) break;
-    const bool small = renderer.framesDrawn() == drawnBefore || renderer.repaintedShare() <= kSmallRepaint;
-    const bool idle = small && secondsSince(lastEvent) >= kIdleAfter;
-    renderer.waitForEvent((idle ? kIdleFrame : kFrame) - secondsSince(now));
+    const float repainted = renderer.framesDrawn() == drawnBefore ? 0.0f : renderer.repaintedShare();
+    renderer.waitForEvent(pacer.frameLength(secondsAt(now), repainted) - secondsSince(now));
     if (double early = kShortestFrame - secondsSince(now); early > 0) SDL_Delay(static_cast<Uint32>(early * 1000.0) + 1);
   }
   int code = finishRecording(recorder, options, err);

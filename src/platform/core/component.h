@@ -40,6 +40,8 @@ class Component {
   void setEnabled(bool on);
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
+  // Waits for the end-of-frame destruction.
+  bool destroyed() const { return destroyed_; }
   const ComponentType* type() const { return type_; }
   std::string typeName() const;
   // "Canvas/Item1 (HoldItemOverItem)" for log lines.

@@ -17,6 +17,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/raw_image.h"
+#include "platform/ui/rect_mask_2d.h"
 #include "platform/ui/text.h"
 
 
@@ -37,25 +38,12 @@ bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
   return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
 }
 
-// A canvas starting its own layer here: a root canvas, or one that overrides sorting.
-const Canvas* layerCanvas(const GameObject& object) {
-  for (auto* c : object.getAll<Canvas>())
-    if (c->enabled() && (c->overrideSorting || c->isRootCanvas())) return c;
-  return nullptr;
-}
-
 // Pixels an element may reach beyond its exact outline: rounding to whole pixels, filtering.
 constexpr int kBoundsMargin = 2;
 
 SDL_Rect outward(float x0, float y0, float x1, float y1) {
   const int left = static_cast<int>(std::floor(x0)) - kBoundsMargin, top = static_cast<int>(std::floor(y0)) - kBoundsMargin;
   return {left, top, static_cast<int>(std::ceil(x1)) + kBoundsMargin - left, static_cast<int>(std::ceil(y1)) + kBoundsMargin - top};
-}
-
-bool hasEnabledCanvas(const GameObject& object) {
-  for (auto* c : object.getAll<Canvas>())
-    if (c->enabled()) return true;
-  return false;
 }
 
 }  // namespace
@@ -99,10 +87,6 @@ void SceneDrawer::prepare(int width, int height) {
   const int vh = static_cast<int>(std::lround(Camera::kReferenceHeight * scale));
   const int vx = static_cast<int>(std::lround(origin.x));
   viewport_ = {vx, height - static_cast<int>(std::lround(origin.y)) - vh, vw, vh};
-
-  // Root canvases follow the screen (a resize moves nothing else).
-  for (auto* canvas : engine_.findAllComponents<Canvas>())
-    if (canvas->enabled() && canvas->isRootCanvas()) canvas->fitToScreen();
 
   items_.clear();
   for (const auto& root : engine_.roots()) collect(*root, 0, false, viewport_, false);
@@ -262,23 +246,55 @@ SDL_Rect SceneDrawer::boundsOf(const Item& item) {
   return cut;
 }
 
+std::uint8_t SceneDrawer::kindOf(const Component& component) {
+  const std::type_info& type = typeid(component);
+  for (const auto& [known, kind] : kinds_)
+    if (known == &type) return kind;
+  std::uint8_t kind = 0;
+  if (dynamic_cast<const Canvas*>(&component)) kind |= kCanvas;
+  if (dynamic_cast<const Mask*>(&component)) kind |= kMask;
+  if (dynamic_cast<const RectMask2D*>(&component)) kind |= kRectMask;
+  if (dynamic_cast<const ParticleSystem*>(&component)) kind |= kParticles;
+  if (dynamic_cast<const Image*>(&component) || dynamic_cast<const RawImage*>(&component) || dynamic_cast<const Text*>(&component))
+    kind |= kGraphic;
+  kinds_.emplace_back(&type, kind);
+  return kind;
+}
+
 void SceneDrawer::collect(GameObject& object, int sortingOrder, bool underCanvas, SDL_Rect clip, bool clipped) {
   if (!object.activeSelf() || object.destroyPending()) return;
-  if (const Canvas* c = layerCanvas(object)) sortingOrder = c->sortingOrder;
-  underCanvas = underCanvas || hasEnabledCanvas(object);
-
-  // A mask's own graphic may be hidden; its children are clipped to its (axis-aligned) rect.
-  bool hideOwnGraphic = false;
-  for (auto* m : object.getAll<Mask>())
-    if (m->enabled() && !m->showMaskGraphic) hideOwnGraphic = true;
+  // One look at the object's components: its canvas (a root canvas follows the screen, a resize
+  // moves nothing else), masks and clipping. A canvas is a root one when no object above has an
+  // enabled canvas, which is what `underCanvas` says here.
+  const bool rootLevel = !underCanvas;
+  bool layerFound = false, hideOwnGraphic = false, clips = false;
+  for (const auto& component : object.components()) {
+    const Component& c = *component;
+    if (c.destroyed() || !c.enabled()) continue;
+    const std::uint8_t kind = kindOf(c);
+    if (kind & kCanvas) {
+      auto& canvas = static_cast<Canvas&>(*component);
+      if (rootLevel) canvas.fitToScreen();
+      if (!layerFound && (canvas.overrideSorting || rootLevel)) {
+        sortingOrder = canvas.sortingOrder;
+        layerFound = true;
+      }
+      underCanvas = true;
+    }
+    // A mask's own graphic may be hidden; its children are clipped to its (axis-aligned) rect.
+    if (kind & kMask) {
+      clips = true;
+      if (!static_cast<const Mask&>(c).showMaskGraphic) hideOwnGraphic = true;
+    }
+    if (kind & kRectMask) clips = true;
+  }
   for (const auto& component : object.components()) {
     Component* c = component.get();
     if (!c->enabled()) continue;
-    if (dynamic_cast<ParticleSystem*>(c)) items_.push_back({c, sortingOrder, clip, clipped});
-    else if (underCanvas && !hideOwnGraphic && (dynamic_cast<Image*>(c) || dynamic_cast<RawImage*>(c) || dynamic_cast<Text*>(c)))
-      items_.push_back({c, sortingOrder, clip, clipped});
+    const std::uint8_t kind = kindOf(*c);
+    if ((kind & kParticles) || (underCanvas && !hideOwnGraphic && (kind & kGraphic))) items_.push_back({c, sortingOrder, clip, clipped});
   }
-  if (clipsChildren(object)) {
+  if (clips) {
     SDL_Rect own{}, both{};
     clipRectOf(object, own);
     if (!intersect(clip, own, both)) both = {0, 0, 0, 0};

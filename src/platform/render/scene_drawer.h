@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +75,10 @@ class SceneDrawer {
     long painted = -1;      // the same element in the last painted frame, if it was there
   };
   void collect(GameObject& object, int sortingOrder, bool underCanvas, SDL_Rect clip, bool clipped);
+  // What a component is to the drawer (KindBits), worked out once per component class: the walk
+  // over the scene runs every frame, also on a still screen.
+  enum KindBit : std::uint8_t { kCanvas = 1, kMask = 2, kRectMask = 4, kParticles = 8, kGraphic = 16 };
+  std::uint8_t kindOf(const Component& component);
   // Finds each element in the last painted frame and works out its bounds (kept when unchanged).
   void settleBounds();
   SDL_Rect boundsOf(const Item& item);
@@ -99,6 +104,7 @@ class SceneDrawer {
   TextureCache& textures_;
   TextRenderer& texts_;
   std::vector<Item> items_;
+  std::vector<std::pair<const std::type_info*, std::uint8_t>> kinds_;
   SDL_Rect viewport_{};
   int height_ = 0;
   size_t drawn_ = 0;
