@@ -6,37 +6,29 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/resources/asset_paths.h"
-#include "platform/resources/file_reader.h"
+#include "platform/resources/content_json_cache.h"
 
 namespace kd {
 namespace {
 using Json = nlohmann::json;
 
-Json readJsonFile(const std::filesystem::path& file) {
-  std::string error;
-  auto text = readContentFile(file, error);
-  if (!text) throw ContentError(file.filename().string() + ": " + error);
-  try {
-    return Json::parse(*text);
-  } catch (const Json::parse_error& e) {
-    throw ContentError(file.filename().string() + ": bad JSON: " + e.what());
-  }
-}
-
 std::string where(const std::string& file, const GameObject& object) { return file + ": " + object.path(); }
 
-Vec2 vec2(const Json& j, const std::string& context) {
+// The error context is built only when there is an error: a load decodes thousands of values.
+template <class Context>
+Vec2 vec2(const Json& j, const Context& context) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-    throw ContentError(context + ": expected [x, y], found " + j.dump());
+    throw ContentError(context() + ": expected [x, y], found " + j.dump());
   return {j[0].get<float>(), j[1].get<float>()};
 }
-Vec3 vec3(const Json& j, const std::string& context) {
+template <class Context>
+Vec3 vec3(const Json& j, const Context& context) {
   if (j.is_array() && j.size() == 2) {
     Vec2 v = vec2(j, context);
     return {v.x, v.y, 0};
   }
   if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-    throw ContentError(context + ": expected [x, y, z], found " + j.dump());
+    throw ContentError(context() + ": expected [x, y, z], found " + j.dump());
   return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 }  // namespace
@@ -57,8 +49,8 @@ std::filesystem::path SceneLoader::prefabFile(const std::string& name) {
 }
 
 std::vector<GameObject*> SceneLoader::buildSceneFile(const std::filesystem::path& file, int sceneId) {
-  Json scene = readJsonFile(file);
-  return buildSceneJson(scene, file.filename().string(), sceneId);
+  const auto scene = engine_.service<ContentJsonCache>().load(file);
+  return buildSceneJson(*scene, file.filename().string(), sceneId);
 }
 
 std::vector<GameObject*> SceneLoader::buildSceneJson(const Json& scene, const std::string& file, int sceneId) {
@@ -117,8 +109,8 @@ void SceneLoader::startLoad() {
 const Json& SceneLoader::prefabJson(const std::filesystem::path& path) {
   const std::string key = path.string();
   auto it = prefabs_.find(key);
-  if (it == prefabs_.end()) it = prefabs_.emplace(key, readJsonFile(path)).first;
-  return it->second;
+  if (it == prefabs_.end()) it = prefabs_.emplace(key, engine_.service<ContentJsonCache>().load(path)).first;
+  return *it->second;
 }
 
 GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::string& file, int depth) {
@@ -130,7 +122,7 @@ GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::
     std::string prefabName = node["prefab"].get<std::string>();
     auto path = prefabFile(prefabName);
     const bool named = node.contains("name") && node["name"].is_string();
-    if (!std::filesystem::exists(path))
+    if (!prefabs_.count(path.string()) && !std::filesystem::exists(path))
       throw ContentError(file + ": " + (parent ? parent->path() + "/" : "") + (named ? node["name"].get<std::string>() : prefabName) +
                          ": no prefab \"" + prefabName + "\"");
     object = build(prefabJson(path), parent, path.filename().string(), depth + 1);
@@ -145,10 +137,12 @@ GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::
     }
   } else {
     // Not named yet: the object is named by its place.
-    const std::string at = file + ": " + (parent ? parent->path() + ": child " : "object ") +
-                           std::to_string(parent ? parent->childCount() + 1 : built_.size() + 1);
-    if (!node.contains("name")) throw ContentError(at + ": an object needs a \"name\"");
-    if (!node["name"].is_string()) throw ContentError(at + ": \"name\" must be a text, found " + node["name"].dump().substr(0, 80));
+    const auto at = [&] {
+      return file + ": " + (parent ? parent->path() + ": child " : "object ") +
+             std::to_string(parent ? parent->childCount() + 1 : built_.size() + 1);
+    };
+    if (!node.contains("name")) throw ContentError(at() + ": an object needs a \"name\"");
+    if (!node["name"].is_string()) throw ContentError(at() + ": \"name\" must be a text, found " + node["name"].dump().substr(0, 80));
     if (++objectsBuilt_ > kMaxObjectsPerLoad)
       throw ContentError(file + ": " + (parent ? parent->path() + ": " : "") + "more than " + std::to_string(kMaxObjectsPerLoad) +
                          " objects in one load (a prefab that instances others over and over?)");
@@ -172,27 +166,27 @@ void SceneLoader::applyNode(GameObject& object, const Json& node, const std::str
     for (auto* k : known) ok = ok || key == k;
     if (!ok) throw ContentError(where(file, object) + ": unknown key \"" + key + "\"");
   }
-  std::string at = where(file, object);
+  // The object's path is built only for an error message, after any rename.
+  const auto at = [&] { return where(file, object); };
   if (node.contains("name") && isOverride) {
-    if (!node["name"].is_string()) throw ContentError(at + ": \"name\" must be a text");
+    if (!node["name"].is_string()) throw ContentError(at() + ": \"name\" must be a text");
     object.setName(node["name"].get<std::string>());
-    at = where(file, object);
   }
   if (node.contains("tag")) {
-    if (!node["tag"].is_string()) throw ContentError(at + ": \"tag\" must be a text");
+    if (!node["tag"].is_string()) throw ContentError(at() + ": \"tag\" must be a text");
     object.setTag(node["tag"].get<std::string>());
   }
   if (node.contains("active")) {
-    if (!node["active"].is_boolean()) throw ContentError(at + ": \"active\" must be true or false");
+    if (!node["active"].is_boolean()) throw ContentError(at() + ": \"active\" must be true or false");
     object.active_ = node["active"].get<bool>();  // no hooks have run yet
   }
   if (node.contains("rect")) {
     const Json& r = node["rect"];
-    if (!r.is_object()) throw ContentError(at + ": \"rect\" must be an object");
+    if (!r.is_object()) throw ContentError(at() + ": \"rect\" must be an object");
     object.setHasRect(true);
     RectTransform& rt = object.rect();
     for (auto& [key, value] : r.items()) {
-      std::string ctx = at + ": rect." + key;
+      const auto ctx = [&] { return at() + ": rect." + key; };
       if (key == "anchorMin") rt.anchorMin = vec2(value, ctx);
       else if (key == "anchorMax") rt.anchorMax = vec2(value, ctx);
       else if (key == "anchor") rt.anchorMin = rt.anchorMax = vec2(value, ctx);
@@ -200,18 +194,18 @@ void SceneLoader::applyNode(GameObject& object, const Json& node, const std::str
       else if (key == "anchoredPosition") rt.anchoredPosition = vec2(value, ctx);
       else if (key == "size") rt.sizeDelta = vec2(value, ctx);
       else if (key == "offsetMin" || key == "offsetMax") {
-      } else throw ContentError(at + ": unknown rect key \"" + key + "\"");
+      } else throw ContentError(at() + ": unknown rect key \"" + key + "\"");
     }
     // Offsets come last: they depend on pivot and size.
-    if (r.contains("offsetMin")) rt.setOffsetMin(vec2(r["offsetMin"], at + ": rect.offsetMin"));
-    if (r.contains("offsetMax")) rt.setOffsetMax(vec2(r["offsetMax"], at + ": rect.offsetMax"));
+    if (r.contains("offsetMin")) rt.setOffsetMin(vec2(r["offsetMin"], [&] { return at() + ": rect.offsetMin"; }));
+    if (r.contains("offsetMax")) rt.setOffsetMax(vec2(r["offsetMax"], [&] { return at() + ": rect.offsetMax"; }));
     if (!object.parent() || !object.parent()->hasRect()) {
       object.localPosition_.x = rt.anchoredPosition.x;
       object.localPosition_.y = rt.anchoredPosition.y;
     }
   }
   if (node.contains("position")) {
-    Vec3 p = vec3(node["position"], at + ": position");
+    Vec3 p = vec3(node["position"], [&] { return at() + ": position"; });
     if (object.hasRect() && object.parent() && object.parent()->hasRect() && !node.contains("rect")) {
       object.rect().anchoredPosition = p.xy();
       object.localPosition_.z = p.z;
@@ -224,28 +218,28 @@ void SceneLoader::applyNode(GameObject& object, const Json& node, const std::str
     }
   }
   if (node.contains("rotation")) {
-    if (!node["rotation"].is_number()) throw ContentError(at + ": \"rotation\" must be degrees");
+    if (!node["rotation"].is_number()) throw ContentError(at() + ": \"rotation\" must be degrees");
     object.rotation_ = node["rotation"].get<float>();
   }
   if (node.contains("scale")) {
     const Json& s = node["scale"];
     if (s.is_number()) object.scale_ = {s.get<float>(), s.get<float>(), s.get<float>()};
-    else object.scale_ = vec3(s, at + ": scale");
+    else object.scale_ = vec3(s, [&] { return at() + ": scale"; });
     if (s.is_array() && s.size() == 2) object.scale_.z = 1;
   }
   if (node.contains("components")) applyComponents(object, node["components"], file, isOverride);
 }
 
 void SceneLoader::applyComponents(GameObject& object, const Json& list, const std::string& file, bool isOverride) {
-  std::string at = where(file, object);
-  if (!list.is_array()) throw ContentError(at + ": \"components\" must be a list");
+  const auto at = [&] { return where(file, object); };
+  if (!list.is_array()) throw ContentError(at() + ": \"components\" must be a list");
   std::map<std::string, int> seen;  // n-th entry of a type matches the n-th component of it
   for (auto& entry : list) {
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
-      throw ContentError(at + ": a component needs a \"type\"");
+      throw ContentError(at() + ": a component needs a \"type\"");
     std::string typeName = entry["type"].get<std::string>();
     const ComponentType* type = ComponentRegistry::byName(typeName);
-    if (!type) throw ContentError(at + ": unknown component \"" + typeName + "\"");
+    if (!type) throw ContentError(at() + ": unknown component \"" + typeName + "\"");
     Component* component = nullptr;
     if (isOverride) {
       int wanted = seen[typeName]++;
@@ -257,18 +251,18 @@ void SceneLoader::applyComponents(GameObject& object, const Json& list, const st
         }
     }
     if (!component) component = object.attach(type->create(), type, false);
-    Json fields = Json::object();
+    std::vector<PendingField> fields;
     for (auto& [key, value] : entry.items()) {
       if (key == "type") continue;
       if (key == "enabled") {
-        if (!value.is_boolean()) throw ContentError(at + ": " + typeName + ".enabled must be true or false");
+        if (!value.is_boolean()) throw ContentError(at() + ": " + typeName + ".enabled must be true or false");
         component->enabled_ = value.get<bool>();
         continue;
       }
       const FieldInfo* field = type->field(key);
-      if (!field) throw ContentError(at + ": " + typeName + " has no field \"" + key + "\"");
-      if (!field->setting) throw ContentError(at + ": " + typeName + "." + key + " is set by the game, not by scene files");
-      fields[key] = value;
+      if (!field) throw ContentError(at() + ": " + typeName + " has no field \"" + key + "\"");
+      if (!field->setting) throw ContentError(at() + ": " + typeName + "." + key + " is set by the game, not by scene files");
+      fields.push_back({field, &value});
     }
     if (!fields.empty()) pending_.push_back({Handle<Component>(component), std::move(fields), file});
   }
@@ -313,14 +307,13 @@ void SceneLoader::applyFields() {
     ctx.self = &c->gameObject();
     ctx.resolve = &SceneLoader::resolve;
     ctx.user = this;
-    for (auto& [key, value] : p.fields.items()) {
-      const FieldInfo* field = c->type()->field(key);
+    for (const auto& [field, value] : p.fields) {
       try {
-        field->read(*c, value, ctx);
+        field->read(*c, *value, ctx);
       } catch (const FieldError& e) {
-        throw ContentError(where(p.file, c->gameObject()) + ": " + c->typeName() + "." + key + ": " + e.what());
+        throw ContentError(where(p.file, c->gameObject()) + ": " + c->typeName() + "." + field->name + ": " + e.what());
       } catch (const nlohmann::json::exception& e) {
-        throw ContentError(where(p.file, c->gameObject()) + ": " + c->typeName() + "." + key + ": " + e.what());
+        throw ContentError(where(p.file, c->gameObject()) + ": " + c->typeName() + "." + field->name + ": " + e.what());
       }
     }
   }

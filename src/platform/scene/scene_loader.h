@@ -14,10 +14,12 @@
 // nothing behind.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 
 namespace kd {
@@ -43,13 +45,18 @@ class SceneLoader {
   static std::filesystem::path prefabFile(const std::string& name);
 
  private:
+  // A field value stays in the scene or prefab JSON it came from: both outlive the load.
+  struct PendingField {
+    const FieldInfo* field;
+    const nlohmann::json* value;
+  };
   struct PendingFields {
     Handle<Component> component;
-    nlohmann::json fields;
+    std::vector<PendingField> fields;
     std::string file;
   };
   void startLoad();
-  // Each prefab file is read and parsed once per load.
+  // Each prefab file is looked up once per load (and parsed again only when it changed).
   const nlohmann::json& prefabJson(const std::filesystem::path& path);
   GameObject* build(const nlohmann::json& node, GameObject* parent, const std::string& file, int depth);
   void applyNode(GameObject& object, const nlohmann::json& node, const std::string& file, bool isOverride);
@@ -60,7 +67,7 @@ class SceneLoader {
   Engine& engine_;
   std::vector<PendingFields> pending_;
   std::vector<GameObject*> built_;  // roots built by this load
-  std::map<std::string, nlohmann::json> prefabs_;
+  std::map<std::string, std::shared_ptr<const nlohmann::json>> prefabs_;
   size_t objectsBuilt_ = 0;
   bool buildingScene_ = false;       // a whole scene: references stay inside it (and persistent objects)
 };

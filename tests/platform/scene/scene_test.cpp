@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "platform/core/content_error.h"
 #include "platform/resources/asset_paths.h"
+#include "platform/resources/content_json_cache.h"
 #include "platform/resources/file_reader.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_manager.h"
@@ -141,6 +143,39 @@ TEST_F(Scenes, APrefabIsReadOncePerLoad) {
   EXPECT_EQ(built[0]->childCount(), 20u);
   EXPECT_EQ(built[0]->find("P19/Spot") != nullptr, true);
   EXPECT_EQ(loader.prefabFilesRead(), 2u);
+}
+
+TEST_F(Scenes, AReloadedSceneIsParsedAgainOnlyWhenItsFilesChanged) {
+  write("prefabs/Spot.json", R"({"name":"Spot"})");
+  write("scenes/Room.json", R"({"objects":[{"name":"A","children":[{"prefab":"Spot"}]}]})");
+  TestWorld w;
+  auto& cache = w->service<ContentJsonCache>();
+  ASSERT_TRUE(w->scenes().loadNow("Room"));
+  EXPECT_EQ(cache.parses(), 2u);
+  ASSERT_TRUE(w->scenes().loadNow("Room"));
+  EXPECT_EQ(cache.parses(), 2u) << "unchanged files are not parsed again";
+  ASSERT_NE(w->find("A/Spot"), nullptr);
+
+  // An edit of the same size still counts: the modification time differs.
+  const auto scene = assets_ / "scenes" / "Room.json";
+  const auto before = std::filesystem::last_write_time(scene);
+  write("scenes/Room.json", R"({"objects":[{"name":"B","children":[{"prefab":"Spot"}]}]})");
+  std::filesystem::last_write_time(scene, before + std::chrono::seconds(1));
+  ASSERT_TRUE(w->scenes().loadNow("Room"));
+  EXPECT_EQ(cache.parses(), 3u);
+  EXPECT_EQ(w->find("A"), nullptr);
+  EXPECT_NE(w->find("B/Spot"), nullptr);
+
+  write("prefabs/Spot.json", R"({"name":"Spot","children":[{"name":"Dot"}]})");
+  ASSERT_TRUE(w->scenes().loadNow("Room"));
+  EXPECT_EQ(cache.parses(), 4u);
+  EXPECT_NE(w->find("B/Spot/Dot"), nullptr);
+
+  // A file broken after it was cached is reported, not served from the cache.
+  write("scenes/Room.json", R"({"objects":[)");
+  w.clearLog();
+  EXPECT_FALSE(w->scenes().loadNow("Room"));
+  EXPECT_TRUE(w.logged("Room.json: bad JSON"));
 }
 
 TEST_F(Scenes, FilesOverTheSizeCapAreRefused) {
