@@ -21,10 +21,8 @@ constexpr float kCloseEnough = 6;
 constexpr float kRubPixels = 40;
 constexpr int kRubFrames = 12;
 
-float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
 Vec2 clampStep(Vec2 v, float most) {
-  float l = length(v);
+  float l = v.length();
   return l <= most ? v : v * (most / l);
 }
 
@@ -44,7 +42,7 @@ std::vector<Handle<GameObject>> targetsOf(const GameObject& tool) {
 // target's; the offset between finger and tool is whatever the drag keeps, measured live.
 float steer(BotHands& hands, const GameObject& tool, const GameObject& target, float gain) {
   Vec2 error = hands.colliderOnScreen(target) - hands.colliderOnScreen(tool);
-  float off = length(error);
+  float off = error.length();
   hands.moveTo(hands.pointer() + clampStep(error * gain, kStepPixels), 1);
   return off;
 }
