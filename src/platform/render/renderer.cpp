@@ -10,11 +10,16 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/render/picture_prefetch.h"
+#include "platform/render/runtime_sprites.h"
 #include "platform/render/scene_drawer.h"
 #include "platform/render/text_renderer.h"
 #include "platform/render/texture_cache.h"
 #include "platform/resources/png_codec.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/storage/settings_store.h"
+#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
 
 namespace kd {
 
@@ -284,9 +289,26 @@ bool Renderer::drawFrame() {
   return true;
 }
 
+void Renderer::prefetchScene() {
+  prefetchedScene_ = engine_.scenes().activeSceneId();
+  std::vector<std::filesystem::path> files;
+  auto add = [&files](std::filesystem::path file) {
+    if (!file.empty()) files.push_back(std::move(file));
+  };
+  RuntimeSprites& runtime = engine_.service<RuntimeSprites>();
+  for (Image* image : engine_.findAllComponents<Image>())
+    if (image->enabled() && !image->sprite.empty() && image->drawColor().a > 0 && !runtime.find(image->sprite.name))
+      add(TextureCache::spriteSource(image->sprite.name));
+  for (RawImage* image : engine_.findAllComponents<RawImage>())
+    if (image->enabled() && !image->texture && !image->textureFile.empty() && image->drawColor().a > 0)
+      add(TextureCache::textureFileSource(image->textureFile.name));
+  engine_.service<PicturePrefetch>().prefetch(files);
+}
+
 bool Renderer::presentIfChanged() {
   int w = 0, h = 0;
   if (!backend_ || !backend_->drawer || !backend_->outputSize(w, h)) return false;
+  if (engine_.scenes().activeSceneId() != prefetchedScene_) prefetchScene();
   SceneDrawer& drawer = *backend_->drawer;
   drawer.prepare(w, h);
   if (!redrawRequested_ && !drawer.changedSincePaint()) return false;

@@ -72,6 +72,11 @@ class Renderer {
   // The colour of the reference frame where nothing is drawn (the bars are always black).
   void setClearColor(Color color);
 
+  // Starts decoding the pictures the current scene shows on worker threads (PicturePrefetch), so
+  // its first frame finds them ready. The game's start calls it before it opens the window; a
+  // window frame calls it itself when the scene changed.
+  void prefetchScene();
+
   // The next window frame is drawn and presented even when nothing in it changed.
   void requestRedraw() { redrawRequested_ = true; }
   // Waits at most `seconds` for a platform event (not taken from the queue); true when one came.
@@ -114,6 +119,7 @@ class Renderer {
   bool paused_ = false;
   bool redrawRequested_ = true;
   long framesDrawn_ = 0;
+  int prefetchedScene_ = -1;
   std::vector<SDL_Rect> repainted_;
   float repaintedShare_ = 0;
 };

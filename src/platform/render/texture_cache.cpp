@@ -8,10 +8,10 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/baked_sprites.h"
+#include "platform/render/picture_prefetch.h"
 #include "platform/render/runtime_sprites.h"
 #include "platform/resources/asset_paths.h"
 #include "platform/resources/image_library.h"
-#include "platform/resources/png_decoder.h"
 #include "platform/scene/scene_manager.h"
 
 namespace kd {
@@ -22,27 +22,11 @@ namespace {
 constexpr int kMaxRasterSide = 4096;
 constexpr std::uint64_t kPixelTextureKeepFrames = 120;
 
-// Read in one piece at the file's size: a buffer grown as it reads leaves freed pieces behind.
-bool readBytes(const fs::path& file, std::vector<std::uint8_t>& out) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  out.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
-}
-
 bool isSvg(const fs::path& file) {
   std::string ext = file.extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".svg";
 }
-
-struct Coverage {
-  bool opaque = false;   // no pixel is transparent, even in part
-  bool uniform = false;  // every pixel is the same colour
-};
 
 // What a 32-bit surface's pixels are like; other formats count as neither.
 Coverage coverageOf(SDL_Surface* surface) {
@@ -63,40 +47,14 @@ Coverage coverageOf(SDL_Surface* surface) {
   return c;
 }
 
-// PNG pictures go through the project's own decoder (libdeflate); other files and PNG forms it
-// does not take go to SDL2_image. `pixels` keeps the decoded rows the surface points into.
-// A picture keeps only its visible part when that is at most this share of it.
-constexpr double kTrimmedShare = 0.75;
-
-// The smallest rect holding every pixel that is not fully transparent; empty when none is.
-SDL_Rect visiblePart(const PixelImage& image) {
-  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < image.height; ++y) {
-    const std::uint8_t* row = image.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(image.width) * 4;
-    int first = -1, last = -1;
-    for (int x = 0; x < image.width; ++x)
-      if (row[x * 4 + 3] != 0) {
-        if (first < 0) first = x;
-        last = x;
-      }
-    if (first < 0) continue;
-    x0 = std::min(x0, first);
-    x1 = std::max(x1, last);
-    y0 = std::min(y0, y);
-    y1 = y;
-  }
-  return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-SDL_Surface* loadSurface(const fs::path& file, PixelImage& pixels) {
+// A file the project's decoder does not take (JPEG, an SVG without its baked picture, PNG forms
+// it leaves out), through SDL2_image.
+SDL_Surface* loadWithImageLibrary(const fs::path& file) {
   std::vector<std::uint8_t> bytes;
-  if (!readBytes(file, bytes)) {
+  if (!readFileBytes(file, bytes)) {
     SDL_SetError("can't read %s", file.filename().string().c_str());
     return nullptr;
   }
-  if (decodePng(bytes, pixels))
-    return SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width, pixels.height, 32, pixels.width * 4,
-                                              SDL_PIXELFORMAT_RGBA32);
   std::string error;
   const ImageLibrary* img = ImageLibrary::open(&error);
   if (!img) {
@@ -164,11 +122,29 @@ fs::path TextureCache::findSprite(const fs::path& folder, const std::string& nam
   return {};
 }
 
+namespace {
+fs::path decodeSource(const fs::path& file) {
+  if (file.empty() || !isSvg(file)) return file;
+  fs::path baked = BakedSprites::pictureFor(file);
+  return baked.empty() ? file : baked;
+}
+}  // namespace
+
+fs::path TextureCache::spriteSource(const std::string& name) { return decodeSource(findSprite(AssetPaths::resolve("sprites"), name)); }
+
+fs::path TextureCache::textureFileSource(const std::string& name) {
+  fs::path file = findSprite(AssetPaths::resolve("sprites"), name);
+  if (file.empty()) file = findSprite(AssetPaths::resolve("packaged"), name);
+  return decodeSource(file);
+}
+
 void TextureCache::missing(const std::string& what) {
   if (reported_.insert(what).second) Log::error(what);
 }
 
-Texture TextureCache::upload(SDL_Surface* surface, float aspect) {
+Texture TextureCache::upload(SDL_Surface* surface, float aspect) { return upload(surface, aspect, coverageOf(surface)); }
+
+Texture TextureCache::upload(SDL_Surface* surface, float aspect, Coverage coverage) {
   Texture t;
   t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   if (!t.texture) return t;
@@ -177,9 +153,8 @@ Texture TextureCache::upload(SDL_Surface* surface, float aspect) {
   t.width = surface->w;
   t.height = surface->h;
   t.aspect = aspect;
-  const Coverage c = coverageOf(surface);
-  t.opaque = c.opaque;
-  t.uniform = c.uniform;
+  t.opaque = coverage.opaque;
+  t.uniform = coverage.uniform;
   return t;
 }
 
@@ -223,40 +198,58 @@ const Texture* TextureCache::fromFile(const std::string& key, const fs::path& fi
 bool TextureCache::load(FileEntry& entry, const fs::path& file) {
   entry.svg = isSvg(file);
   if (entry.svg) entry.file = file;
-  const fs::path baked = entry.svg ? BakedSprites::pictureFor(file) : fs::path();
-  PixelImage pixels;
-  SDL_Surface* surface = baked.empty() ? nullptr : loadSurface(baked, pixels);
-  if (!surface) surface = loadSurface(file, pixels);
   ++decodes_;
-  if (!surface) {
-    missing("Can't load sprite " + file.filename().string() + ": " + SDL_GetError());
-    return false;
-  }
-  entry.nativeWidth = surface->w;
-  entry.nativeHeight = surface->h;
-  const float aspect = surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 1.0f;
-  const SDL_Rect content = pixels.empty() ? SDL_Rect{0, 0, surface->w, surface->h} : visiblePart(pixels);
+  // The baked picture of an SVG first, then the file itself.
+  const fs::path baked = entry.svg ? BakedSprites::pictureFor(file) : fs::path();
   Texture t;
-  if (static_cast<long>(content.w) * content.h <= kTrimmedShare * surface->w * surface->h && content.w > 0 && content.h > 0) {
-    // Only the visible part is kept: the rows of the decoded picture, seen through a window.
-    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data() + (static_cast<size_t>(content.y) * static_cast<size_t>(pixels.width) + static_cast<size_t>(content.x)) * 4,
-                                                           content.w, content.h, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (part) {
-      t = upload(part, aspect);
-      SDL_FreeSurface(part);
-      const float w = static_cast<float>(surface->w), h = static_cast<float>(surface->h);
-      t.contentMin = {static_cast<float>(content.x) / w, static_cast<float>(content.y) / h};
-      t.contentMax = {static_cast<float>(content.x + content.w) / w, static_cast<float>(content.y + content.h) / h};
+  for (const fs::path& source : {baked, file}) {
+    if (source.empty()) continue;
+    std::optional<DecodedPicture> ahead = engine_.service<PicturePrefetch>().take(source);
+    const DecodedPicture decoded = ahead ? std::move(*ahead) : decodePictureFile(source);
+    if (decoded.ok) {
+      entry.nativeWidth = decoded.width;
+      entry.nativeHeight = decoded.height;
+      t = upload(decoded);
+      if (!t.texture) {
+        missing("Can't make a texture of " + file.filename().string() + ": " + SDL_GetError());
+        return false;
+      }
+      break;
     }
+    SDL_Surface* surface = loadWithImageLibrary(source);
+    if (!surface) continue;
+    entry.nativeWidth = surface->w;
+    entry.nativeHeight = surface->h;
+    t = upload(surface, surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 1.0f);
+    SDL_FreeSurface(surface);
+    if (!t.texture) {
+      missing("Can't make a texture of " + file.filename().string() + ": " + SDL_GetError());
+      return false;
+    }
+    break;
   }
-  if (!t.texture) t = upload(surface, aspect);
-  SDL_FreeSurface(surface);
   if (!t.texture) {
-    missing("Can't make a texture of " + file.filename().string() + ": " + SDL_GetError());
+    missing("Can't load sprite " + file.filename().string() + ": " + SDL_GetError());
     return false;
   }
   entry.buckets[0] = t;
   return true;
+}
+
+Texture TextureCache::upload(const DecodedPicture& picture) {
+  const PixelImage& px = picture.pixels;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(px.rgba.data()), px.width, px.height, 32,
+                                                            px.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return {};
+  const float aspect = picture.height > 0 ? static_cast<float>(picture.width) / static_cast<float>(picture.height) : 1.0f;
+  Texture t = upload(surface, aspect, Coverage{picture.opaque, picture.uniform});
+  SDL_FreeSurface(surface);
+  if (t.texture && picture.trimmed()) {
+    const float w = static_cast<float>(picture.width), h = static_cast<float>(picture.height);
+    t.contentMin = {static_cast<float>(picture.partX) / w, static_cast<float>(picture.partY) / h};
+    t.contentMax = {static_cast<float>(picture.partX + picture.partWidth) / w, static_cast<float>(picture.partY + picture.partHeight) / h};
+  }
+  return t;
 }
 
 const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels, bool trimmedOk) {
@@ -283,7 +276,7 @@ const Texture* TextureCache::sized(FileEntry& entry, Vec2 drawnPixels, bool trim
   const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeWidth) * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(entry.nativeHeight) * scale)));
   std::vector<std::uint8_t> bytes;
-  if (!readBytes(entry.file, bytes) || bytes.empty()) return native();
+  if (!readFileBytes(entry.file, bytes) || bytes.empty()) return native();
   // This loader leaves the stream open: close it ourselves.
   const ImageLibrary* img = ImageLibrary::open(nullptr);
   if (!img) return native();
@@ -432,6 +425,7 @@ void TextureCache::dropFilesUnusedSince(std::uint64_t frame) {
 
 void TextureCache::endFrame(std::uint64_t drawnFrame) {
   const std::uint64_t drawing = frame_;  // what the frame just drawn stamped on what it used
+  if (auto* prefetch = engine_.serviceIfCreated<PicturePrefetch>()) prefetch->endFrame();
   frame_ = drawnFrame;
   const int scene = engine_.scenes().activeSceneId();
   if (scene != scene_) {

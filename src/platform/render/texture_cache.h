@@ -8,7 +8,8 @@
 // so they can be copied without blending.
 // A sprite name is looked up in the file system once and each file decoded once while a scene
 // shows it (PNG through the project's own decoder, other files through SDL2_image); the
-// decoded pixels are freed once uploaded; textures no longer used are dropped.
+// decoded pixels are freed once uploaded; textures no longer used are dropped. A file decoded
+// ahead on a worker thread (PicturePrefetch) is taken from there.
 #include <SDL.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/decoded_picture.h"
 #include "platform/resources/pixel_image.h"
 
 namespace kd {
@@ -39,6 +41,12 @@ struct Texture {
   Vec2 contentMin{0, 0};
   Vec2 contentMax{1, 1};
   bool trimmed() const { return contentMin.x > 0 || contentMin.y > 0 || contentMax.x < 1 || contentMax.y < 1; }
+};
+
+// What a picture's pixels are like (see Texture::opaque and Texture::uniform).
+struct Coverage {
+  bool opaque = false;
+  bool uniform = false;
 };
 
 // Shrinks the rect [min, max] (y up) a whole picture is drawn over to the part `texture` holds.
@@ -76,6 +84,10 @@ class TextureCache {
   int decodes() const { return decodes_; }
 
   static std::filesystem::path findSprite(const std::filesystem::path& folder, const std::string& name);
+  // The file a sprite / a raw image's texture file of this name is decoded from (an SVG's baked
+  // picture when it has one); empty when there is no such file. For decoding ahead.
+  static std::filesystem::path spriteSource(const std::string& name);
+  static std::filesystem::path textureFileSource(const std::string& name);
 
  private:
   struct FileEntry {
@@ -101,6 +113,8 @@ class TextureCache {
   const Texture* untrimmed(FileEntry& entry);
   bool load(FileEntry& entry, const std::filesystem::path& file);
   Texture upload(SDL_Surface* surface, float aspect);
+  Texture upload(SDL_Surface* surface, float aspect, Coverage coverage);
+  Texture upload(const DecodedPicture& picture);
   void missing(const std::string& what);
   void dropFilesUnusedSince(std::uint64_t frame);
 
