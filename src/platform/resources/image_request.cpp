@@ -1,7 +1,10 @@
 #include "platform/resources/image_request.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/worker_pool.h"
 #include "platform/resources/asset_paths.h"
+#include "platform/resources/file_reader.h"
+#include "platform/resources/png_decoder.h"
 #include "platform/resources/png_codec.h"
 
 namespace kd {
@@ -46,6 +49,16 @@ std::shared_ptr<const ImageRequest> ImageRequests::request(const std::string& na
   auto req = std::make_shared<ImageRequest>();
   req->name_ = name;
   req->madeInFrame_ = engine_.time().frameCount;
+  // The usual PNG is decoded on a worker thread meanwhile; anything else, and every error, is
+  // left to the completion, which reads the file again on this thread.
+  if (fs::path file = resolvePackaged(name); !file.empty())
+    req->ahead_ = WorkerPool::shared().submit([file]() -> std::optional<PixelImage> {
+      std::string error;
+      auto read = readContentFile(file, error);
+      PixelImage image;
+      if (!read || !decodePng(std::span(reinterpret_cast<const std::uint8_t*>(read->data()), read->size()), image)) return std::nullopt;
+      return image;
+    });
   pending_.push_back(req);
   return req;
 }
@@ -67,6 +80,13 @@ void ImageRequests::completeDue() {
 
 void ImageRequests::complete(ImageRequest& request) {
   request.done_ = true;
+  if (request.ahead_.valid()) {
+    std::optional<PixelImage> decoded = request.ahead_.get();
+    if (decoded) {
+      request.image_ = std::make_shared<const PixelImage>(std::move(*decoded));
+      return;
+    }
+  }
   const fs::path file = resolvePackaged(request.name_);
   if (file.empty()) {
     request.error_ = "Bad file name: " + request.name_;

@@ -10,9 +10,12 @@
 // A request never finishes in the frame it was made: it completes at the end of a later frame
 // (FrameStage::EndOfFrame), with either the pixels or an error text ("File not found: X.png",
 // "Can't decode image: ...", "Bad file name: ..."). Nothing is cached here; callers keep what
-// they want to keep.
+// they want to keep. The file is decoded on a worker thread while the request waits; the frame
+// it completes in does not depend on that.
 #include <cstdint>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +42,7 @@ class ImageRequest {
   bool done_ = false;
   std::string error_;
   std::shared_ptr<const PixelImage> image_;
+  std::future<std::optional<PixelImage>> ahead_;  // decoded on a worker thread meanwhile
 };
 
 class ImageRequests {
