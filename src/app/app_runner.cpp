@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <random>
@@ -125,7 +127,7 @@ SimulatedHost::Config hostConfigFor(const Options& options) {
   return config;
 }
 
-int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, WindowEnd end) {
   ParsedOptions parsed = parseOptions(args);
   if (!parsed.ok()) {
     err << "kiddoc: " << parsed.error << "\n\n" << usage();
@@ -137,7 +139,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   if (!parsed.options.replay.empty()) return runReplay(parsed.options, out, err);
   const Options options = fixedForRecording(parsed.options);
-  return options.runsHeadless() ? runHeadless(options, out, err) : runWindow(options, out, err);
+  return options.runsHeadless() ? runHeadless(options, out, err) : runWindow(options, out, err, end);
 }
 
 int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
@@ -204,18 +206,22 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   return code;
 }
 
-int runWindow(const Options& options, std::ostream& /*out*/, std::ostream& err) {
+int runWindow(const Options& options, std::ostream& out, std::ostream& err, WindowEnd end) {
   prepareLog(options);
   if (options.dataDir.empty()) Log::warning("No data folder: the settings are kept in memory only");
   Engine engine(engineConfigFor(options));
   Renderer& renderer = engine.service<Renderer>();
   const ScreenSize size = options.screenSize();
+  // The first scene loads before the window opens, so the worker threads decode its pictures
+  // while SDL and the window system start; the window then gives the camera its real size.
+  engine.service<Camera>().setScreenSize(size.width, size.height);
+  const bool freshData = folderIsFresh(options.dataDir);
+  if (!start(engine, options, err)) return 1;
+  renderer.prefetchScene();
   if (!renderer.openWindow(size.width, size.height, "kiddoc")) {
     err << "kiddoc: can't open the window" << std::endl;
     return 1;
   }
-  const bool freshData = folderIsFresh(options.dataDir);
-  if (!start(engine, options, err)) return 1;
   auto recorder = startRecording(engine, options, freshData);
 
   // Between frames the loop sleeps in the event wait, and a still screen is neither drawn nor
@@ -250,6 +256,12 @@ int runWindow(const Options& options, std::ostream& /*out*/, std::ostream& err) 
     code = 1;
   }
   finish(engine);
+  if (end == WindowEnd::EndProcess) {
+    out.flush();
+    err.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   return code;
 }
 

@@ -22,10 +22,16 @@ namespace kd::app {
 EngineConfig engineConfigFor(const Options& options);
 SimulatedHost::Config hostConfigFor(const Options& options);
 
+// How a window run ends once its engine is done. The program itself ends the process there:
+// everything worth keeping is written by then (the settings as the game quits, a recording, a
+// screenshot), and taking the scene and its pictures apart piece by piece took longer than
+// starting it; the system takes the memory, the window and the sound device back at once.
+enum class WindowEnd { Return, EndProcess };
+
 // The whole program: parses `args` (without the program name) and runs.
-int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, WindowEnd end = WindowEnd::Return);
 int runHeadless(const Options& options, std::ostream& out, std::ostream& err);
-int runWindow(const Options& options, std::ostream& out, std::ostream& err);
+int runWindow(const Options& options, std::ostream& out, std::ostream& err, WindowEnd end = WindowEnd::Return);
 // Plays back --replay FILE (in a window unless --headless); with --replay-check the exit code is 1
 // when a scene digest differs, and the first frame that differs is named.
 int runReplay(const Options& options, std::ostream& out, std::ostream& err);

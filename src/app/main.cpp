@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);
-  return kd::app::runProgram(args, std::cout, std::cerr);
+  return kd::app::runProgram(args, std::cout, std::cerr, kd::app::WindowEnd::EndProcess);
 }
