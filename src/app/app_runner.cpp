@@ -20,8 +20,10 @@
 #include "platform/clock/date_time.h"
 #include "platform/audio/audio_system.h"
 #include "platform/camera/camera.h"
+#include "platform/core/worker_pool.h"
 #include "platform/host/host_service.h"
 #include "platform/log/log.h"
+#include "platform/render/font_library.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
 
@@ -215,6 +217,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
   // The first scene loads before the window opens, so the worker threads decode its pictures
   // while SDL and the window system start; the window then gives the camera its real size.
   engine.service<Camera>().setScreenSize(size.width, size.height);
+  WorkerPool::shared().submit([] { FontLibrary::open(nullptr); });
   const bool freshData = folderIsFresh(options.dataDir);
   if (!start(engine, options, err)) return 1;
   renderer.prefetchScene();

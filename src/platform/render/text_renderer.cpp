@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/log/log.h"
+#include "platform/render/font_library.h"
 #include "platform/resources/asset_paths.h"
 
 namespace kd {
@@ -78,20 +79,23 @@ struct Atom {
   int width = 0;
 };
 
-int measure(TTF_Font* f, const std::string& text) {
+int measure(const FontLibrary* ttf, TTF_Font* f, const std::string& text) {
   int w = 0, h = 0;
-  if (!f || text.empty() || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+  if (!ttf || !f || text.empty() || ttf->sizeUtf8(f, text.c_str(), &w, &h) != 0) return 0;
   return w;
 }
 
 }  // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) { ttfStarted_ = TTF_Init() == 0; }
+TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer), ttf_(FontLibrary::open(&ttfError_)) {
+  ttfStarted_ = ttf_ && ttf_->init() == 0;
+}
 
 TextRenderer::~TextRenderer() {
   for (auto& [key, t] : textures_) SDL_DestroyTexture(t.texture);
-  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-  if (ttfStarted_) TTF_Quit();
+  for (auto& [key, f] : fonts_)
+    if (f) ttf_->closeFont(f);
+  if (ttfStarted_) ttf_->quit();
 }
 
 std::string TextRenderer::fontFile(FontFace face) {
@@ -115,7 +119,8 @@ bool TextRenderer::available() {
   if (!checked_) {
     checked_ = true;
     available_ = ttfStarted_ && font({FontFace::Regular, 16}) != nullptr;
-    if (!available_) Log::error("Can't open the text font (DejaVu Sans): texts are not drawn");
+    if (!available_ && !ttf_) Log::error("Can't open the text library (" + ttfError_ + "): texts are not drawn");
+    else if (!available_) Log::error("Can't open the text font (DejaVu Sans): texts are not drawn");
   }
   return available_;
 }
@@ -124,11 +129,12 @@ TTF_Font* TextRenderer::font(const FontKey& key) {
   if (!ttfStarted_ || key.pixels <= 0) return nullptr;
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   if (fonts_.size() >= kMaxOpenFonts) {
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [k, f] : fonts_)
+      if (f) ttf_->closeFont(f);
     fonts_.clear();
   }
   const std::string file = fontFile(key.face);
-  TTF_Font* f = file.empty() ? nullptr : TTF_OpenFontIndex(file.c_str(), key.pixels, 0);
+  TTF_Font* f = file.empty() ? nullptr : ttf_->openFontIndex(file.c_str(), key.pixels, 0);
   if (!f) {
     if (key.face == FontFace::Cjk) {
       if (!cjkReported_) Log::error("Can't open the Chinese font (WenQuanYi Micro Hei): Chinese text falls back to DejaVu Sans");
@@ -140,8 +146,8 @@ TTF_Font* TextRenderer::font(const FontKey& key) {
   int style = TTF_STYLE_NORMAL;
   if (key.bold && key.face == FontFace::Cjk) style |= TTF_STYLE_BOLD;
   if (key.italic) style |= TTF_STYLE_ITALIC;
-  TTF_SetFontStyle(f, style);
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  ttf_->setFontStyle(f, style);
+  ttf_->setFontHinting(f, TTF_HINTING_LIGHT);
   fonts_[key] = f;
   return f;
 }
@@ -151,7 +157,7 @@ bool TextRenderer::hasGlyph(FontFace face, std::uint32_t cp) {
   auto it = regularGlyphs_.find(cp);
   if (it != regularGlyphs_.end()) return it->second;
   TTF_Font* f = font({FontFace::Regular, 16});
-  bool has = f && TTF_GlyphIsProvided32(f, cp) != 0;
+  bool has = f && ttf_->glyphIsProvided32(f, cp) != 0;
   regularGlyphs_[cp] = has;
   return has;
 }
@@ -217,7 +223,7 @@ TextLayout TextRenderer::build(const std::vector<TextRun>& runs, float ppu, Vec2
       previousCp = cp;
     }
   }
-  for (auto& a : atoms) a.width = measure(font(a.font), a.text);
+  for (auto& a : atoms) a.width = measure(ttf_, font(a.font), a.text);
 
   // 2. Lines: greedy, breaking before atoms that allow it; a word wider than the line is cut.
   std::vector<std::vector<Atom>> lines(1);
@@ -256,7 +262,7 @@ TextLayout TextRenderer::build(const std::vector<TextRun>& runs, float ppu, Vec2
             break;
           }
           int extent = 0, count = 0;
-          TTF_MeasureUTF8(font(a.font), a.text.c_str(), static_cast<int>(maxWidth - lineWidth), &extent, &count);
+          ttf_->measureUtf8(font(a.font), a.text.c_str(), static_cast<int>(maxWidth - lineWidth), &extent, &count);
           size_t bytes = 0;
           for (int c = 0; c < std::max(count, 1) && bytes < a.text.size(); ++c) nextCodepoint(a.text, bytes);
           if (bytes >= a.text.size()) {
@@ -266,11 +272,11 @@ TextLayout TextRenderer::build(const std::vector<TextRun>& runs, float ppu, Vec2
           }
           Atom head = a;
           head.text = a.text.substr(0, bytes);
-          head.width = measure(font(head.font), head.text);
+          head.width = measure(ttf_, font(head.font), head.text);
           lines.back().push_back(head);
           newLine();
           a.text = a.text.substr(bytes);
-          a.width = measure(font(a.font), a.text);
+          a.width = measure(ttf_, font(a.font), a.text);
         }
       }
     }
@@ -296,22 +302,22 @@ TextLayout TextRenderer::build(const std::vector<TextRun>& runs, float ppu, Vec2
     for (const auto& a : atomsOfLine) {
       TTF_Font* f = font(a.font);
       if (f) {
-        line.ascent = std::max(line.ascent, TTF_FontAscent(f));
-        line.skip = std::max(line.skip, TTF_FontLineSkip(f));
+        line.ascent = std::max(line.ascent, ttf_->fontAscent(f));
+        line.skip = std::max(line.skip, ttf_->fontLineSkip(f));
       }
       if (a.kind == Atom::Newline || a.text.empty()) continue;
       if (!line.pieces.empty() && line.pieces.back().font == a.font && line.pieces.back().run == a.run) line.pieces.back().text += a.text;
       else line.pieces.push_back({a.text, a.font, a.run, 0, 0, 0, 0});
     }
     if (line.skip == 0)
-      if (TTF_Font* f = font(baseFont)) line.ascent = TTF_FontAscent(f), line.skip = TTF_FontLineSkip(f);
+      if (TTF_Font* f = font(baseFont)) line.ascent = ttf_->fontAscent(f), line.skip = ttf_->fontLineSkip(f);
     float x = 0;
     for (auto& p : line.pieces) {
       TTF_Font* f = font(p.font);
       p.x = x;
-      p.width = measure(f, p.text);
-      p.height = f ? TTF_FontHeight(f) : 0;
-      p.y = static_cast<float>(line.ascent - (f ? TTF_FontAscent(f) : 0));
+      p.width = measure(ttf_, f, p.text);
+      p.height = f ? ttf_->fontHeight(f) : 0;
+      p.y = static_cast<float>(line.ascent - (f ? ttf_->fontAscent(f) : 0));
       x += static_cast<float>(p.width);
     }
     line.width = x;
@@ -348,7 +354,7 @@ SDL_Texture* TextRenderer::texture(const PlacedText& piece) {
   if (it == textures_.end()) {
     SDL_Texture* t = nullptr;
     if (TTF_Font* f = font(piece.font)) {
-      if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, piece.text.c_str(), SDL_Color{255, 255, 255, 255})) {
+      if (SDL_Surface* s = ttf_->renderUtf8Blended(f, piece.text.c_str(), SDL_Color{255, 255, 255, 255})) {
         t = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
         if (t) {

@@ -18,6 +18,8 @@
 
 namespace kd {
 
+struct FontLibrary;
+
 enum class FontFace { Regular = 0, Bold = 1, Cjk = 2 };
 
 struct FontKey {
@@ -84,6 +86,8 @@ class TextRenderer {
   };
 
   SDL_Renderer* renderer_;
+  const FontLibrary* ttf_;  // null when SDL2_ttf can't be opened (ttfError_ says why)
+  std::string ttfError_;
   bool ttfStarted_ = false;
   bool checked_ = false;
   bool available_ = false;
