@@ -42,10 +42,12 @@ std::filesystem::path SceneLoader::sceneFile(const std::string& nameOrFile) {
   return AssetPaths::resolve("scenes") / (nameOrFile + ".json");
 }
 
-std::filesystem::path SceneLoader::prefabFile(const std::string& name) {
+std::filesystem::path SceneLoader::prefabFile(const std::string& name) { return prefabFileIn(AssetPaths::resolve("prefabs"), name); }
+
+std::filesystem::path SceneLoader::prefabFileIn(const std::filesystem::path& folder, const std::string& name) {
   std::filesystem::path p(name);
   if (p.extension() != ".json") p += ".json";
-  return AssetPaths::resolve("prefabs") / p;
+  return folder / p;
 }
 
 std::vector<GameObject*> SceneLoader::buildSceneFile(const std::filesystem::path& file, int sceneId) {

@@ -43,6 +43,8 @@ class SceneLoader {
 
   static std::filesystem::path sceneFile(const std::string& nameOrFile);
   static std::filesystem::path prefabFile(const std::string& name);
+  // The same inside `folder` (the prefabs folder): a pure path rule, safe on any thread.
+  static std::filesystem::path prefabFileIn(const std::filesystem::path& folder, const std::string& name);
 
  private:
   // A field value stays in the scene or prefab JSON it came from: both outlive the load.
