@@ -25,6 +25,7 @@
 #include "platform/log/log.h"
 #include "platform/render/font_library.h"
 #include "platform/render/renderer.h"
+#include "platform/render/warm_memory.h"
 #include "platform/scene/scene_manager.h"
 
 namespace kd::app {
@@ -217,6 +218,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
   // The first scene loads before the window opens, so the worker threads decode its pictures
   // while SDL and the window system start; the window then gives the camera its real size.
   engine.service<Camera>().setScreenSize(size.width, size.height);
+  WarmMemory::install();
   WorkerPool::shared().submit([] { FontLibrary::open(nullptr); });
   const bool freshData = folderIsFresh(options.dataDir);
   if (!start(engine, options, err)) return 1;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/core/worker_pool.h"
+#include "platform/render/warm_memory.h"
 
 namespace kd {
 namespace fs = std::filesystem;
@@ -12,11 +13,16 @@ PicturePrefetch::PicturePrefetch(Engine& /*engine*/) {}
 // Futures of jobs still running are simply let go: the job keeps its own state alive.
 PicturePrefetch::~PicturePrefetch() = default;
 
-void PicturePrefetch::prefetch(const std::vector<fs::path>& files) {
-  for (const auto& file : files) {
+void PicturePrefetch::prefetch(const std::vector<Wanted>& pictures) {
+  for (const auto& [file, tinted] : pictures) {
     std::string key = file.lexically_normal().string();
     if (pending_.contains(key)) continue;
-    pending_.emplace(key, WorkerPool::shared().submit([file] { return decodePictureFile(file); }));
+    pending_.emplace(key, WorkerPool::shared().submit([file, textures = tinted ? 2 : 1] {
+      DecodedPicture picture = decodePictureFile(file);
+      if (picture.ok)
+        for (int i = 0; i < textures; ++i) WarmMemory::prepare(picture.pixels.rgba.size());
+      return picture;
+    }));
   }
 }
 

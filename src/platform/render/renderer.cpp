@@ -291,18 +291,23 @@ bool Renderer::drawFrame() {
 
 void Renderer::prefetchScene() {
   prefetchedScene_ = engine_.scenes().activeSceneId();
-  std::vector<std::filesystem::path> files;
-  auto add = [&files](std::filesystem::path file) {
-    if (!file.empty()) files.push_back(std::move(file));
+  std::vector<PicturePrefetch::Wanted> wanted;
+  auto add = [&wanted](std::filesystem::path file, bool tinted) {
+    if (!file.empty()) wanted.push_back({std::move(file), tinted});
   };
+  // Only a window drawn in software makes tinted copies (a window not open yet will be one when
+  // desktop windows draw in software).
+  const bool software = backend_ ? backend_->textures && backend_->textures->software() : windowDrawing() == WindowDrawing::Software;
   RuntimeSprites& runtime = engine_.service<RuntimeSprites>();
-  for (Image* image : engine_.findAllComponents<Image>())
-    if (image->enabled() && !image->sprite.empty() && image->drawColor().a > 0 && !runtime.find(image->sprite.name))
-      add(TextureCache::spriteSource(image->sprite.name));
+  for (Image* image : engine_.findAllComponents<Image>()) {
+    const Color c = image->drawColor();
+    if (image->enabled() && !image->sprite.empty() && c.a > 0 && !runtime.find(image->sprite.name))
+      add(TextureCache::spriteSource(image->sprite.name), software && (c.r < 1 || c.g < 1 || c.b < 1));
+  }
   for (RawImage* image : engine_.findAllComponents<RawImage>())
     if (image->enabled() && !image->texture && !image->textureFile.empty() && image->drawColor().a > 0)
-      add(TextureCache::textureFileSource(image->textureFile.name));
-  engine_.service<PicturePrefetch>().prefetch(files);
+      add(TextureCache::textureFileSource(image->textureFile.name), false);
+  engine_.service<PicturePrefetch>().prefetch(wanted);
 }
 
 bool Renderer::presentIfChanged() {

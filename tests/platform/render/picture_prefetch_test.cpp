@@ -64,7 +64,7 @@ TEST_F(PicturePrefetchTest, APictureTakenIsTheSameAsOneDecodedOnTheSpot) {
     SCOPED_TRACE(name);
     const fs::path file = root_ / "sprites" / name;
     PicturePrefetch prefetch(w.engine());
-    prefetch.prefetch({file, file});
+    prefetch.prefetch({{file}, {file}});
     EXPECT_EQ(prefetch.waiting(), 1u) << "asked twice, decoded once";
     std::optional<DecodedPicture> ahead = prefetch.take(root_ / "sprites" / "." / name);
     ASSERT_TRUE(ahead) << "found under the same file's other spelling";
@@ -85,7 +85,7 @@ TEST_F(PicturePrefetchTest, APictureTakenIsTheSameAsOneDecodedOnTheSpot) {
 
 TEST_F(PicturePrefetchTest, ADrawnFrameLetsGoOfWhatNobodyTook) {
   PicturePrefetch prefetch(w.engine());
-  prefetch.prefetch({root_ / "sprites" / "Solid.png", root_ / "sprites" / "Spot.png"});
+  prefetch.prefetch({{root_ / "sprites" / "Solid.png"}, {root_ / "sprites" / "Spot.png"}});
   ASSERT_TRUE(prefetch.take(root_ / "sprites" / "Solid.png"));
   // endFrame lets go only of what is decoded by then; the worker is done soon enough.
   for (int i = 0; i < 2000 && prefetch.waiting(); ++i) {
