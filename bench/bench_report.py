@@ -22,7 +22,7 @@ FRAME_MS = 1000.0 / 60.0
 def parse_args():
     p = argparse.ArgumentParser()
     p.add_argument("--build", required=True, help="the release build folder")
-    p.add_argument("--runs", type=int, default=7, help="paired start runs")
+    p.add_argument("--runs", type=int, default=15, help="paired start runs")
     p.add_argument("--idle-seconds", type=float, default=10.0)
     p.add_argument("--idle-only", action="store_true", help="measure the idle row only (KIDDOC_RENDERER passes through)")
     return p.parse_args()
