@@ -15,6 +15,7 @@
 #include "platform/render/scene_drawer.h"
 #include "platform/render/text_renderer.h"
 #include "platform/render/texture_cache.h"
+#include "platform/render/warm_memory.h"
 #include "platform/resources/png_codec.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/settings_store.h"
@@ -282,6 +283,8 @@ bool Renderer::pumpEvents() {
 bool Renderer::drawFrame() {
   int w = 0, h = 0;
   if (!backend_ || !backend_->drawer || !backend_->outputSize(w, h)) return false;
+  // A screenshot draws every picture it shows at once: the ones not decoded yet decode side by side.
+  prefetchScene();
   backend_->drawer->draw(w, h);
   ++framesDrawn_;
   backend_->textures->endFrame(static_cast<std::uint64_t>(framesDrawn_));
@@ -298,14 +301,17 @@ void Renderer::prefetchScene() {
   // Only a window drawn in software makes tinted copies (a window not open yet will be one when
   // desktop windows draw in software).
   const bool software = backend_ ? backend_->textures && backend_->textures->software() : windowDrawing() == WindowDrawing::Software;
+  const TextureCache* cache = backend_ ? backend_->textures.get() : nullptr;  // what it holds is not asked for
   RuntimeSprites& runtime = engine_.service<RuntimeSprites>();
   for (Image* image : engine_.findAllComponents<Image>()) {
     const Color c = image->drawColor();
-    if (image->enabled() && !image->sprite.empty() && c.a > 0 && !runtime.find(image->sprite.name))
+    if (image->enabled() && !image->sprite.empty() && c.a > 0 && !runtime.find(image->sprite.name) &&
+        !(cache && cache->knowsSprite(image->sprite.name)))
       add(TextureCache::spriteSource(image->sprite.name), software && (c.r < 1 || c.g < 1 || c.b < 1));
   }
   for (RawImage* image : engine_.findAllComponents<RawImage>())
-    if (image->enabled() && !image->texture && !image->textureFile.empty() && image->drawColor().a > 0)
+    if (image->enabled() && !image->texture && !image->textureFile.empty() && image->drawColor().a > 0 &&
+        !(cache && cache->knowsTextureFile(image->textureFile.name)))
       add(TextureCache::textureFileSource(image->textureFile.name), false);
   engine_.service<PicturePrefetch>().prefetch(wanted);
 }
@@ -316,13 +322,19 @@ bool Renderer::presentIfChanged() {
   if (engine_.scenes().activeSceneId() != prefetchedScene_) prefetchScene();
   SceneDrawer& drawer = *backend_->drawer;
   drawer.prepare(w, h);
-  if (!redrawRequested_ && !drawer.changedSincePaint()) return false;
+  if (!redrawRequested_ && !drawer.changedSincePaint()) {
+    letGoOfLeftovers();
+    return false;
+  }
   // What the window shows may be gone or stale after a request: those frames are painted whole.
   const bool partly = backend_->keepsFrame && !redrawRequested_;
   redrawRequested_ = false;
   if (partly) {
     repainted_ = drawer.paintChanges();
-    if (repainted_.empty()) return false;  // only invisible things changed
+    if (repainted_.empty()) {  // only invisible things changed
+      letGoOfLeftovers();
+      return false;
+    }
   } else {
     drawer.paint();
     repainted_ = {SDL_Rect{0, 0, w, h}};
@@ -340,6 +352,11 @@ bool Renderer::presentIfChanged() {
     SDL_RenderPresent(backend_->renderer);
   }
   return true;
+}
+
+void Renderer::letGoOfLeftovers() {
+  if (auto* prefetch = engine_.serviceIfCreated<PicturePrefetch>()) prefetch->endFrame();
+  WarmMemory::releaseUnused();
 }
 
 Renderer::WindowDrawing Renderer::windowDrawing() {

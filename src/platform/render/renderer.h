@@ -109,6 +109,9 @@ class Renderer {
   // Takes a freshly opened window or headless frame into use.
   void adopt(std::unique_ptr<RendererBackend> backend);
   void resized();
+  // A frame that draws nothing still lets go of pictures decoded ahead that nobody took (a still
+  // screen may not draw again for long).
+  void letGoOfLeftovers();
 
   Engine& engine_;
   std::unique_ptr<RendererBackend> backend_;

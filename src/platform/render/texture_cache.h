@@ -80,6 +80,10 @@ class TextureCache {
   // A dropped picture the new scene shows later is decoded again then.
   void endFrame(std::uint64_t drawnFrame);
 
+  // True when `name` was looked up already (found or not): decoding it ahead would be wasted.
+  bool knowsSprite(const std::string& name) const { return knows("sprite:" + name); }
+  bool knowsTextureFile(const std::string& name) const { return knows("texture:" + name); }
+
   // Picture files decoded so far (diagnostics and tests: each file is decoded once).
   int decodes() const { return decodes_; }
 
@@ -116,6 +120,7 @@ class TextureCache {
   Texture upload(SDL_Surface* surface, float aspect, Coverage coverage);
   Texture upload(const DecodedPicture& picture);
   void missing(const std::string& what);
+  bool knows(const std::string& key) const { return files_.contains(key) || unknown_.contains(key); }
   void dropFilesUnusedSince(std::uint64_t frame);
 
   SDL_Renderer* renderer_;
