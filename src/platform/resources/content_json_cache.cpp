@@ -1,5 +1,6 @@
 #include "platform/resources/content_json_cache.h"
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -21,10 +22,19 @@ struct ContentJsonCache::Parsed {
   std::string error;
 };
 
-// The files being parsed ahead, shared with the jobs (which outlive nothing they need).
+// One file to parse ahead. Whoever claims it first parses it: a worker that gets to it, the load
+// that needs it before any worker started on it, or nobody when it is let go first (settleAhead).
+struct ContentJsonCache::AheadFile {
+  fs::path file;
+  std::atomic<bool> claimed = false;
+  std::promise<Parsed> promise;
+  std::future<Parsed> result = promise.get_future();
+};
+
+// The files being parsed ahead, shared with the jobs.
 struct ContentJsonCache::Ahead {
   std::mutex mutex;
-  std::map<std::string, std::shared_future<Parsed>> files;
+  std::map<std::string, std::shared_ptr<AheadFile>> files;
   ContentJsonCache::PrefabFile prefabFile;
 };
 
@@ -63,28 +73,52 @@ void prefabNames(const nlohmann::json& node, std::vector<std::string>& out) {
 
 // Queues `file` unless it is queued already; the job queues the prefabs the file names.
 void queue(const std::shared_ptr<ContentJsonCache::Ahead>& ahead, const fs::path& file) {
-  std::lock_guard lock(ahead->mutex);
-  const std::string key = file.string();
-  if (ahead->files.contains(key)) return;
+  auto job = std::make_shared<ContentJsonCache::AheadFile>();
+  job->file = file;
+  {
+    std::lock_guard lock(ahead->mutex);
+    if (!ahead->files.emplace(file.string(), job).second) return;
+  }
   std::weak_ptr<ContentJsonCache::Ahead> weak = ahead;
-  ahead->files.emplace(key, WorkerPool::shared().submit([weak, file] {
-    ContentJsonCache::Parsed parsed = parseFile(file);
-    auto still = weak.lock();
-    if (still && parsed.json) {
-      std::vector<std::string> names;
-      prefabNames(*parsed.json, names);
-      ContentJsonCache::PrefabFile prefabFile;
-      {
-        std::lock_guard lock(still->mutex);
-        prefabFile = still->prefabFile;
+  WorkerPool::shared().submit([weak, job] {
+    if (job->claimed.exchange(true)) return;
+    try {
+      ContentJsonCache::Parsed parsed = parseFile(job->file);
+      if (auto still = weak.lock(); still && parsed.json) {
+        std::vector<std::string> names;
+        prefabNames(*parsed.json, names);
+        ContentJsonCache::PrefabFile prefabFile;
+        {
+          std::lock_guard lock(still->mutex);
+          prefabFile = still->prefabFile;
+        }
+        for (const auto& name : names) queue(still, prefabFile(name));
       }
-      for (const auto& name : names) queue(still, prefabFile(name));
+      job->promise.set_value(std::move(parsed));
+    } catch (...) {
+      job->promise.set_exception(std::current_exception());  // the load that takes it fails as it would here
     }
-    return parsed;
-  }).share());
+  });
 }
 
 }  // namespace
+
+void ContentJsonCache::settleAhead() {
+  if (!ahead_) return;
+  // A job still running may queue more files as it ends: go round until none is left.
+  for (;;) {
+    std::map<std::string, std::shared_ptr<AheadFile>> left;
+    {
+      std::lock_guard lock(ahead_->mutex);
+      left.swap(ahead_->files);
+    }
+    if (left.empty()) return;
+    for (auto& [key, job] : left)
+      if (job->claimed.exchange(true)) job->result.wait();
+  }
+}
+
+ContentJsonCache::~ContentJsonCache() { settleAhead(); }
 
 void ContentJsonCache::prefetchTree(const fs::path& file, PrefabFile prefabFile) {
   if (entries_.contains(file.string())) return;
@@ -108,17 +142,18 @@ std::shared_ptr<const nlohmann::json> ContentJsonCache::load(const fs::path& fil
   }
   std::optional<Parsed> ahead;
   if (ahead_) {
-    std::shared_future<Parsed> pending;
+    std::shared_ptr<AheadFile> pending;
     {
       std::lock_guard lock(ahead_->mutex);
       if (auto it = ahead_->files.find(key); it != ahead_->files.end()) {
-        pending = it->second;
+        pending = std::move(it->second);
         ahead_->files.erase(it);
       }
     }
-    // Served only while the file is still the one parsed.
-    if (pending.valid()) {
-      Parsed p = pending.get();
+    // A file no worker has started on is parsed here and now; one parsed ahead is served only
+    // while it is still the file on disk.
+    if (pending && pending->claimed.exchange(true)) {
+      Parsed p = pending->result.get();
       if (p.known && known && p.size == size && p.modified == modified) ahead = std::move(p);
     }
   }

@@ -21,6 +21,9 @@ class Engine;
 class ContentJsonCache {
  public:
   explicit ContentJsonCache(Engine&) {}
+  ~ContentJsonCache();
+  ContentJsonCache(const ContentJsonCache&) = delete;
+  ContentJsonCache& operator=(const ContentJsonCache&) = delete;
 
   // The file's JSON; throws ContentError naming the file when it can't be read or parsed.
   std::shared_ptr<const nlohmann::json> load(const std::filesystem::path& file);
@@ -30,11 +33,17 @@ class ContentJsonCache {
   // Starts parsing `file` and, as they turn up, the prefab files it and they name ("prefab":
   // name), on the worker threads; nothing when `file` is cached already.
   void prefetchTree(const std::filesystem::path& file, PrefabFile prefabFile);
+  // Lets go of the files parsed ahead and not taken: those no worker started on are never
+  // parsed, the ones being parsed are waited for. A scene load ends with it, so no parse runs on
+  // beside what comes next (opening the window sets the C locale for a moment, which a number
+  // being parsed on another thread would see).
+  void settleAhead();
 
   // Files read and parsed so far (a file served from the cache again is not counted).
   size_t parses() const { return parses_; }
 
   struct Parsed;
+  struct AheadFile;
   struct Ahead;
 
  private:

@@ -78,7 +78,9 @@ bool SceneManager::loadNow(const std::string& nameOrFile) {
     engine_.service<ContentJsonCache>().prefetchTree(file, [prefabs](const std::string& name) { return SceneLoader::prefabFileIn(prefabs, name); });
     SceneLoader loader(engine_);
     roots = loader.buildSceneFile(file, id);
+    engine_.service<ContentJsonCache>().settleAhead();
   } catch (const std::exception& e) {
+    engine_.service<ContentJsonCache>().settleAhead();
     Log::error(std::string("Can't load scene: ") + e.what());
     return false;
   }
