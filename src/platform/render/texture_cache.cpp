@@ -29,6 +29,13 @@ bool isSvg(const fs::path& file) {
   return ext == ".svg";
 }
 
+// The file a picture is decoded from: an SVG's baked picture when it has one, else the file.
+fs::path decodeSource(const fs::path& file) {
+  if (file.empty() || !isSvg(file)) return file;
+  fs::path baked = BakedSprites::pictureFor(file);
+  return baked.empty() ? file : baked;
+}
+
 // What a 32-bit surface's pixels are like; other formats count as neither.
 Coverage coverageOf(SDL_Surface* surface) {
   const SDL_PixelFormat* f = surface->format;
@@ -122,14 +129,6 @@ fs::path TextureCache::findSprite(const fs::path& folder, const std::string& nam
     }
   return {};
 }
-
-namespace {
-fs::path decodeSource(const fs::path& file) {
-  if (file.empty() || !isSvg(file)) return file;
-  fs::path baked = BakedSprites::pictureFor(file);
-  return baked.empty() ? file : baked;
-}
-}  // namespace
 
 fs::path TextureCache::spriteSource(const std::string& name) { return decodeSource(findSprite(AssetPaths::resolve("sprites"), name)); }
 
