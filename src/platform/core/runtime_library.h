@@ -4,6 +4,8 @@
 // may still run on SDL's threads).
 #include <SDL.h>
 
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace kd {
@@ -18,6 +20,28 @@ class RuntimeLibrary {
   static void find(void* library, const char* name, F& out, std::string& missing) {
     out = reinterpret_cast<F>(SDL_LoadFunction(library, name));
     if (!out && missing.empty()) missing = name;
+  }
+
+  // The table of functions `Table` of the library `file`, filled once by `fill(library, table,
+  // missing)` (with find) and kept, one per file name; null and `error` ("can't load FILE: why",
+  // "FILE has no NAME") when the file can't be opened or lacks a function, tried again on the
+  // next call. Safe from any thread.
+  template <class Table, class Fill>
+  static const Table* functions(const std::string& file, std::string* error, Fill fill) {
+    static std::mutex guard;
+    static std::map<std::string, Table> found;
+    std::lock_guard lock(guard);
+    if (auto it = found.find(file); it != found.end()) return &it->second;
+    void* library = open(file, error);
+    if (!library) return nullptr;
+    Table table;
+    std::string missing;
+    fill(library, table, missing);
+    if (!missing.empty()) {
+      if (error) *error = file + " has no " + missing;
+      return nullptr;
+    }
+    return &(found[file] = table);
   }
 };
 

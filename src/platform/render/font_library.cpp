@@ -1,7 +1,5 @@
 #include "platform/render/font_library.h"
 
-#include <mutex>
-
 #include "platform/core/runtime_library.h"
 
 #ifndef KIDDOC_TTF_LIBRARY
@@ -11,40 +9,21 @@
 namespace kd {
 
 const FontLibrary* FontLibrary::open(std::string* error) {
-  static std::mutex guard;
-  static FontLibrary library;
-  static bool found = false;
-  static std::string failure;
-  std::lock_guard lock(guard);
-  if (found) return &library;
-  if (!failure.empty()) {
-    if (error) *error = failure;
-    return nullptr;
-  }
-  void* object = RuntimeLibrary::open(KIDDOC_TTF_LIBRARY, &failure);
-  if (object) {
-    std::string missing;
-    RuntimeLibrary::find(object, "TTF_Init", library.init, missing);
-    RuntimeLibrary::find(object, "TTF_Quit", library.quit, missing);
-    RuntimeLibrary::find(object, "TTF_OpenFontIndex", library.openFontIndex, missing);
-    RuntimeLibrary::find(object, "TTF_CloseFont", library.closeFont, missing);
-    RuntimeLibrary::find(object, "TTF_SetFontStyle", library.setFontStyle, missing);
-    RuntimeLibrary::find(object, "TTF_SetFontHinting", library.setFontHinting, missing);
-    RuntimeLibrary::find(object, "TTF_GlyphIsProvided32", library.glyphIsProvided32, missing);
-    RuntimeLibrary::find(object, "TTF_SizeUTF8", library.sizeUtf8, missing);
-    RuntimeLibrary::find(object, "TTF_MeasureUTF8", library.measureUtf8, missing);
-    RuntimeLibrary::find(object, "TTF_FontAscent", library.fontAscent, missing);
-    RuntimeLibrary::find(object, "TTF_FontLineSkip", library.fontLineSkip, missing);
-    RuntimeLibrary::find(object, "TTF_FontHeight", library.fontHeight, missing);
-    RuntimeLibrary::find(object, "TTF_RenderUTF8_Blended", library.renderUtf8Blended, missing);
-    if (missing.empty()) {
-      found = true;
-      return &library;
-    }
-    failure = std::string(KIDDOC_TTF_LIBRARY) + " has no " + missing;
-  }
-  if (error) *error = failure;
-  return nullptr;
+  return RuntimeLibrary::functions<FontLibrary>(KIDDOC_TTF_LIBRARY, error, [](void* object, FontLibrary& ttf, std::string& missing) {
+    RuntimeLibrary::find(object, "TTF_Init", ttf.init, missing);
+    RuntimeLibrary::find(object, "TTF_Quit", ttf.quit, missing);
+    RuntimeLibrary::find(object, "TTF_OpenFontIndex", ttf.openFontIndex, missing);
+    RuntimeLibrary::find(object, "TTF_CloseFont", ttf.closeFont, missing);
+    RuntimeLibrary::find(object, "TTF_SetFontStyle", ttf.setFontStyle, missing);
+    RuntimeLibrary::find(object, "TTF_SetFontHinting", ttf.setFontHinting, missing);
+    RuntimeLibrary::find(object, "TTF_GlyphIsProvided32", ttf.glyphIsProvided32, missing);
+    RuntimeLibrary::find(object, "TTF_SizeUTF8", ttf.sizeUtf8, missing);
+    RuntimeLibrary::find(object, "TTF_MeasureUTF8", ttf.measureUtf8, missing);
+    RuntimeLibrary::find(object, "TTF_FontAscent", ttf.fontAscent, missing);
+    RuntimeLibrary::find(object, "TTF_FontLineSkip", ttf.fontLineSkip, missing);
+    RuntimeLibrary::find(object, "TTF_FontHeight", ttf.fontHeight, missing);
+    RuntimeLibrary::find(object, "TTF_RenderUTF8_Blended", ttf.renderUtf8Blended, missing);
+  });
 }
 
 }  // namespace kd

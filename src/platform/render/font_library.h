@@ -24,8 +24,8 @@ struct FontLibrary {
   decltype(&TTF_FontHeight) fontHeight = nullptr;
   decltype(&TTF_RenderUTF8_Blended) renderUtf8Blended = nullptr;
 
-  // The library with its functions; null and `error` naming the file when it can't be opened.
-  // Safe from any thread (the first caller opens it, the others wait for that).
+  // The library with its functions; null and `error` naming the file when it can't be opened
+  // (tried again on the next call). Safe from any thread.
   static const FontLibrary* open(std::string* error);
 };
 
