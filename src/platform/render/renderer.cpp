@@ -289,6 +289,7 @@ bool Renderer::drawFrame() {
   ++framesDrawn_;
   backend_->textures->endFrame(static_cast<std::uint64_t>(framesDrawn_));
   backend_->texts->endFrame(static_cast<std::uint64_t>(framesDrawn_));
+  letGoOfLeftovers();
   return true;
 }
 
@@ -322,19 +323,13 @@ bool Renderer::presentIfChanged() {
   if (engine_.scenes().activeSceneId() != prefetchedScene_) prefetchScene();
   SceneDrawer& drawer = *backend_->drawer;
   drawer.prepare(w, h);
-  if (!redrawRequested_ && !drawer.changedSincePaint()) {
-    letGoOfLeftovers();
-    return false;
-  }
+  if (!redrawRequested_ && !drawer.changedSincePaint()) return false;
   // What the window shows may be gone or stale after a request: those frames are painted whole.
   const bool partly = backend_->keepsFrame && !redrawRequested_;
   redrawRequested_ = false;
   if (partly) {
     repainted_ = drawer.paintChanges();
-    if (repainted_.empty()) {  // only invisible things changed
-      letGoOfLeftovers();
-      return false;
-    }
+    if (repainted_.empty()) return false;  // only invisible things changed
   } else {
     drawer.paint();
     repainted_ = {SDL_Rect{0, 0, w, h}};
@@ -450,7 +445,10 @@ void Renderer::requestScreenshot(const std::filesystem::path& file) { pendingScr
 void Renderer::onRenderStage() {
   if (background_) return;  // the pending screenshot waits for the app to come back
   if (!screenshotPending()) {
-    if (hasWindow()) presentIfChanged();
+    if (hasWindow()) {
+      presentIfChanged();
+      letGoOfLeftovers();
+    }
     return;
   }
   const std::filesystem::path file = std::move(pendingScreenshot_);

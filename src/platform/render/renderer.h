@@ -109,8 +109,8 @@ class Renderer {
   // Takes a freshly opened window or headless frame into use.
   void adopt(std::unique_ptr<RendererBackend> backend);
   void resized();
-  // A frame that draws nothing still lets go of pictures decoded ahead that nobody took (a still
-  // screen may not draw again for long).
+  // After every window frame, drawn or not (a still screen may not draw again for long), and
+  // every screenshot: lets go of pictures decoded ahead that nobody took and their memory.
   void letGoOfLeftovers();
 
   Engine& engine_;

@@ -10,7 +10,6 @@
 #include "platform/render/baked_sprites.h"
 #include "platform/render/picture_prefetch.h"
 #include "platform/render/runtime_sprites.h"
-#include "platform/render/warm_memory.h"
 #include "platform/resources/asset_paths.h"
 #include "platform/resources/image_library.h"
 #include "platform/scene/scene_manager.h"
@@ -425,8 +424,6 @@ void TextureCache::dropFilesUnusedSince(std::uint64_t frame) {
 
 void TextureCache::endFrame(std::uint64_t drawnFrame) {
   const std::uint64_t drawing = frame_;  // what the frame just drawn stamped on what it used
-  if (auto* prefetch = engine_.serviceIfCreated<PicturePrefetch>()) prefetch->endFrame();
-  WarmMemory::releaseUnused();
   frame_ = drawnFrame;
   const int scene = engine_.scenes().activeSceneId();
   if (scene != scene_) {
