@@ -35,21 +35,25 @@ Rect visiblePart(const PixelImage& image) {
   return x1 < 0 ? Rect{} : Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-void noteCoverage(DecodedPicture& d) {
-  const std::uint8_t* px = d.pixels.rgba.data();
-  const size_t count = d.pixels.rgba.size() / 4;
-  d.opaque = d.uniform = count > 0;
-  std::uint32_t first = 0;
-  if (count) std::memcpy(&first, px, 4);
-  for (size_t i = 0; i < count && (d.opaque || d.uniform); ++i) {
-    std::uint32_t v;
-    std::memcpy(&v, px + i * 4, 4);
-    if (px[i * 4 + 3] != 255) d.opaque = false;
-    if (v != first) d.uniform = false;
-  }
-}
-
 }  // namespace
+
+Coverage coverageOfPixels(const void* pixels, int width, int height, int pitch, std::uint32_t alphaMask) {
+  if (!pixels || width <= 0 || height <= 0) return {};
+  const auto* bytes = static_cast<const std::uint8_t*>(pixels);
+  std::uint32_t first;
+  std::memcpy(&first, bytes, 4);
+  Coverage c{true, true};
+  for (int y = 0; y < height && (c.opaque || c.uniform); ++y) {
+    const std::uint8_t* row = bytes + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+      if ((v & alphaMask) != alphaMask) c.opaque = false;
+      if (v != first) c.uniform = false;
+    }
+  }
+  return c;
+}
 
 bool readFileBytes(const fs::path& file, std::vector<std::uint8_t>& out) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
@@ -93,7 +97,13 @@ DecodedPicture decodePictureFile(const fs::path& file) {
     d.partHeight = whole.height;
     d.pixels = std::move(whole);
   }
-  noteCoverage(d);
+  // RGBA bytes: the alpha byte comes last, whatever the machine's byte order.
+  const std::uint8_t alphaOnly[4] = {0, 0, 0, 255};
+  std::uint32_t alphaMask;
+  std::memcpy(&alphaMask, alphaOnly, 4);
+  const Coverage c = coverageOfPixels(d.pixels.rgba.data(), d.pixels.width, d.pixels.height, d.pixels.width * 4, alphaMask);
+  d.opaque = c.opaque;
+  d.uniform = c.uniform;
   return d;
 }
 

@@ -27,6 +27,16 @@ struct DecodedPicture {
   bool trimmed() const { return partWidth != width || partHeight != height; }
 };
 
+// What a picture's pixels are like.
+struct Coverage {
+  bool opaque = false;   // no pixel is transparent, even in part
+  bool uniform = false;  // every pixel is the same colour
+};
+
+// The coverage of 32-bit pixels in rows `pitch` bytes apart; `alphaMask` holds the alpha bits of a
+// pixel read as one 32-bit number. No pixels count as neither.
+Coverage coverageOfPixels(const void* pixels, int width, int height, int pitch, std::uint32_t alphaMask);
+
 // A picture keeps only its visible part when that is at most this share of it.
 constexpr double kTrimmedShare = 0.75;
 

@@ -40,16 +40,7 @@ Coverage coverageOf(SDL_Surface* surface) {
   const SDL_PixelFormat* f = surface->format;
   if (f->BytesPerPixel != 4 || surface->w <= 0 || surface->h <= 0) return {f->Amask == 0, false};
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
-  const Uint32 amask = f->Amask;
-  const Uint32 first = *static_cast<const Uint32*>(surface->pixels);
-  Coverage c{true, true};
-  for (int y = 0; y < surface->h && (c.opaque || c.uniform); ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-    for (int x = 0; x < surface->w; ++x) {
-      if ((row[x] & amask) != amask) c.opaque = false;
-      if (row[x] != first) c.uniform = false;
-    }
-  }
+  const Coverage c = coverageOfPixels(surface->pixels, surface->w, surface->h, surface->pitch, f->Amask);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return c;
 }

@@ -43,12 +43,6 @@ struct Texture {
   bool trimmed() const { return contentMin.x > 0 || contentMin.y > 0 || contentMax.x < 1 || contentMax.y < 1; }
 };
 
-// What a picture's pixels are like (see Texture::opaque and Texture::uniform).
-struct Coverage {
-  bool opaque = false;
-  bool uniform = false;
-};
-
 // Shrinks the rect [min, max] (y up) a whole picture is drawn over to the part `texture` holds.
 void shrinkToContent(Vec2& min, Vec2& max, const Texture& texture);
 
