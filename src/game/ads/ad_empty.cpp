@@ -1,6 +1,7 @@
 #include "game/ads/ad_empty.h"
 
 #include "game/ads/advertising_system.h"
+#include "platform/clock/culture.h"
 #include "platform/host/host_messages.h"
 #include "platform/host/host_service.h"
 #include "platform/log/log.h"
@@ -16,10 +17,16 @@ constexpr const char* kLoopDialogPath = "CustomCanvas/Panel/LoopDialog";
 constexpr const char* kRewardDialogPath = "CustomCanvas/Panel/RewardDialog";
 constexpr const char* kCanvasName = "CustomCanvas";
 
+// Log texts read the same whatever the player's culture.
+std::string logNumber(double value) { return kd::Culture().formatNumber(value); }
+
 }  // namespace
 
 void AdEmpty::declareFields(kd::FieldList<AdEmpty>& f) {
-  f.setting("AdTag", &AdEmpty::AdTag).setting("Loading1", &AdEmpty::Loading1).setting("Loading2", &AdEmpty::Loading2);
+  f.setting("AdTag", &AdEmpty::AdTag)
+      .setting("Loading1", &AdEmpty::Loading1)
+      .setting("Loading2", &AdEmpty::Loading2)
+      .setting("videoAnswerTimeout", &AdEmpty::videoAnswerTimeout);
 }
 
 const char* AdEmpty::PlatformText(platformName p) {
@@ -157,8 +164,10 @@ void AdEmpty::ADShowChaPing() {
   AdvertisingSystem::ADShowChaPing();
 }
 
-void AdEmpty::ADShowReward(const std::string& award) {
-  ++videosOutstanding_;
+void AdEmpty::ADShowReward(const std::string& award) { startVideo(award, {}); }
+
+void AdEmpty::startVideo(const std::string& award, RewardAction reward) {
+  videos_.push_back({std::move(reward), 0});
   if (!AdTag) {
     kd::Log::info("ADShowReward:" + award);
     ReceiveRewardFromAndroid(award);
@@ -216,8 +225,7 @@ void AdEmpty::YinSiZhengCe_Static() { AdvertisingSystem::YinSiZhengCe(); }
 void AdEmpty::ShowRewardPanel(const std::string& dialog, RewardAction action) {
   if (dialog.empty()) {
     setTimeScale(0);
-    onReward = std::move(action);
-    ADShowReward(kRewardLabel);
+    startVideo(kRewardLabel, std::move(action));
     return;
   }
   kd::GameObject* panel = RewardDialog();
@@ -233,10 +241,10 @@ void AdEmpty::ShowRewardPanel(const std::string& dialog, RewardAction action) {
 
 void AdEmpty::ShowRewardPanel(const std::string& dialog) {
   // Every phrase the dialog may carry pays the same: nothing beyond the video.
-  onReward = RewardAction::Unowned([] {});
+  onReward = {};
   if (kd::Text* text = DialogText()) text->text = dialog;
   showDialog(RewardDialog(), kRewardDialogPath);
-  ADShowReward(kRewardLabel);
+  startVideo(kRewardLabel, RewardAction::Unowned([] {}));
 }
 
 void AdEmpty::ReceiveRewardFromAndroid(const std::string& rewardIndex) {
@@ -246,16 +254,67 @@ void AdEmpty::ReceiveRewardFromAndroid(const std::string& rewardIndex) {
     ~ClockRestart() { bridge.setTimeScale(1); }
   } restart{*this};
   RewardVideoEndCallback.Invoke();
-  if (videosOutstanding_ == 0) {
+  if (videos_.empty()) {
     kd::Log::warning("ReceiveRewardFromAndroid with no video asked for: nothing paid");
     return;
   }
-  --videosOutstanding_;
+  // Taken out before it runs, so a reward that asks for another video leaves that one in place.
+  RewardAction reward = std::move(videos_.front().reward);
+  videos_.pop_front();
   if (rewardIndex != kRewardLabel) return;
-  // Taken before it runs, so a reward that asks for another video keeps the new one armed.
+  if (reward.isSet() && !reward.Invoke()) kd::Log::info("Reward for a component that is gone: nothing paid");
+}
+
+RewardAction AdEmpty::takeDialogReward() {
   RewardAction reward = std::move(onReward);
   onReward = {};
-  if (reward.isSet() && !reward.Invoke()) kd::Log::info("Reward for a component that is gone: nothing paid");
+  return reward;
+}
+
+// ---- videos the host leaves unanswered, clocks left stopped ----
+
+void AdEmpty::onFrame() {
+  // A reward is armed only while its dialog is open: closed by anything but "Button_Yes", it is
+  // declined.
+  if (onReward.isSet()) {
+    kd::GameObject* dialog = rewardDialog.get();
+    if (!dialog || !dialog->activeSelf()) onReward = {};
+  }
+  if (videos_.empty() || inBackground_) return;
+  if (skipNextFrameTime_) {
+    skipNextFrameTime_ = false;
+    return;
+  }
+  const double frame = engine().time().unscaledDeltaTime;
+  for (OutstandingVideo& video : videos_) video.waited += frame;
+  answerOverdueVideos();
+}
+
+void AdEmpty::answerOverdueVideos() {
+  // The oldest video has always waited longest; each answer is the oldest one's.
+  while (!videos_.empty() && videos_.front().waited >= videoAnswerTimeout) {
+    kd::Log::warning("Rewarded video not answered by the host in " + logNumber(videoAnswerTimeout) +
+                     " s; answered as \"fail\"");
+    ReceiveRewardFromAndroid("fail");
+  }
+}
+
+void AdEmpty::onApplicationPause(bool paused) {
+  inBackground_ = paused;
+  if (paused) return;
+  skipNextFrameTime_ = true;
+  restartClockWithoutVideo("back from the background");
+}
+
+void AdEmpty::onSceneLoaded(int, const std::string& sceneName) {
+  restartClockWithoutVideo(("scene \"" + sceneName + "\" loaded").c_str());
+}
+
+void AdEmpty::restartClockWithoutVideo(const char* when) {
+  if (Instance.get() != this || !videos_.empty() || engine().time().timeScale == 1) return;
+  kd::Log::warning(std::string("Time scale was ") + logNumber(engine().time().timeScale) + " with no video playing (" +
+                   when + "); set back to 1");
+  setTimeScale(1);
 }
 
 void AdEmpty::ShowLoopDialog() {
@@ -264,12 +323,15 @@ void AdEmpty::ShowLoopDialog() {
   showDialog(LoopDialog(), kLoopDialogPath);
 }
 
-void AdEmpty::Btn_No() { hideDialog(RewardDialog()); }
+void AdEmpty::Btn_No() {
+  onReward = {};
+  hideDialog(RewardDialog());
+}
 
 void AdEmpty::Btn_Yes() {
   setTimeScale(0);
   hideDialog(RewardDialog());
-  ADShowReward(kRewardLabel);
+  startVideo(kRewardLabel, takeDialogReward());
 }
 
 void AdEmpty::Btn_NoLoop() {
@@ -280,8 +342,9 @@ void AdEmpty::Btn_NoLoop() {
 void AdEmpty::Btn_YesLoop() {
   setTimeScale(0);
   hideDialog(LoopDialog());
-  onReward = RewardAction::Unowned([] {});
-  ADShowReward(kRewardLabel);
+  // The loop dialog's video pays nothing, and takes the reward dialog's offer with it.
+  onReward = {};
+  startVideo(kRewardLabel, RewardAction::Unowned([] {}));
 }
 
 // ---- loading panels ----

@@ -9,10 +9,17 @@
 // "CustomCanvas/Panel/RewardDialog" each have the buttons "Button_No" and "Button_Yes"; the
 // reward dialog's text is "Text_Dialog".
 //
-// Every video ends with a time scale of 1: the host's answer restores it, and a request that
-// could not reach the host is answered at once as failed. A reward belongs to the component that
-// asked for it; an answer that comes after that component is gone pays nothing, and so does an
-// answer while no video is outstanding.
+// Every video ends with a time scale of 1: the host's answer restores it, a request that could
+// not reach the host is answered at once as failed, and one the host leaves unanswered for
+// `videoAnswerTimeout` seconds of real time in the foreground is answered as failed too. A scene
+// change or a return from the background with no video outstanding also starts a stopped clock.
+//
+// Each video pays what was armed when it started, once, and nothing else: the dialog's reward
+// goes with the video its "Button_Yes" starts, "Button_No" (or the dialog closing any other way)
+// disarms it, and a video asked for straight through ADShowReward (the chest's) pays nothing of
+// its own. A reward belongs to the component that asked for it; an answer that comes after that
+// component is gone pays nothing, and so does an answer while no video is outstanding.
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -29,12 +36,16 @@ class AdEmpty : public kd::Component {
   bool AdTag = false;
   static kd::Handle<AdEmpty> Instance;
   static platformName platform;
-  // The pending reward: paid once, on the first "Reward" answer after it was armed.
+  // The reward the open reward dialog offers; it goes with the video "Button_Yes" starts.
   RewardAction onReward;
   // Inspector: the two full-screen loading panels.
   kd::Handle<kd::GameObject> Loading1, Loading2;
   // Run at every video answer, whatever it says.
   RewardCallbacks RewardVideoEndCallback;
+  // Inspector: seconds of real time in the foreground a video may go unanswered before it is
+  // taken as failed (the time in the background, where the host plays it, does not count).
+  float videoAnswerTimeout = kDefaultVideoAnswerTimeout;
+  static constexpr float kDefaultVideoAnswerTimeout = 60;
 
   static constexpr const char* kObjectName = "AdEmpty";
   // The reward label every video request of the game sends.
@@ -51,7 +62,7 @@ class AdEmpty : public kd::Component {
   kd::Text* DialogText();
   kd::GameObject* m_Canvas();
 
-  // Ad requests, by store rule.
+  // Ad requests, by store rule. ADShowReward asks for a video that pays nothing of its own.
   void ADShowKaiPing();
   void ADShowBanner();
   void ADShowNative_IntervalTime();
@@ -110,9 +121,12 @@ class AdEmpty : public kd::Component {
   static void declareFields(kd::FieldList<AdEmpty>& f);
   void onCreated() override;
   void onStart() override;
+  void onFrame() override;
+  void onApplicationPause(bool paused) override;
+  void onSceneLoaded(int buildIndex, const std::string& sceneName) override;
 
   // Videos asked for and not answered yet.
-  int VideosOutstanding() const { return videosOutstanding_; }
+  int VideosOutstanding() const { return static_cast<int>(videos_.size()); }
 
  private:
   kd::GameObject* dialogAt(kd::Handle<kd::GameObject>& cache, const char* path, void (AdEmpty::*no)(),
@@ -122,8 +136,23 @@ class AdEmpty : public kd::Component {
   void showDialog(kd::GameObject* dialog, const char* path);
   void hideDialog(kd::GameObject* dialog);
   kd::Sequence LoadingSequence(kd::Handle<kd::GameObject> panel);
+  // Asks for a video that pays `reward` when it is watched.
+  void startVideo(const std::string& award, RewardAction reward);
+  // The dialog's reward, taken out of it for the video about to start.
+  RewardAction takeDialogReward();
+  void answerOverdueVideos();
+  // A clock left stopped with no video outstanding runs again; `when` says at what moment.
+  void restartClockWithoutVideo(const char* when);
 
   kd::Handle<kd::GameObject> loopDialog, rewardDialog, canvas;
-  // An answer pays only while a video is outstanding; a stray one just restarts the clock.
-  int videosOutstanding_ = 0;
+  // A video asked for and not answered yet, in the order they were asked for: the host's
+  // answers carry no name, so each answer belongs to the oldest one.
+  struct OutstandingVideo {
+    RewardAction reward;
+    double waited = 0;  // real seconds in the foreground since it was asked for
+  };
+  std::deque<OutstandingVideo> videos_;
+  bool inBackground_ = false;
+  // The first frame after a return from the background spans the time away: it is not counted.
+  bool skipNextFrameTime_ = false;
 };

@@ -44,7 +44,14 @@ void AdsManager::IsVideoRewardAvailable() {
     kd::Log::error(describe() + ": no ad bridge to ask for a rewarded video");
     return;
   }
-  bridge->ShowRewardPanel("观看视频获取奖励", RewardAction(*this, [this] { ShowVideoReward(0); }));
+  // The video pays what was asked for now: the entry (or the potion) asking at this moment, not
+  // whichever asks last before the host answers.
+  RewardAction reward(*this, [this, asking = itemForUnlocking, forPotion = GlobalVariables::watchingVideoForPotion] {
+    itemForUnlocking = asking;
+    GlobalVariables::watchingVideoForPotion = forPotion;
+    ShowVideoReward(0);
+  });
+  bridge->ShowRewardPanel("观看视频获取奖励", std::move(reward));
 }
 
 void AdsManager::ShowVideoReward(int) {

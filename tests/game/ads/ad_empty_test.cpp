@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ad_bridge_fixture.h"
+#include "platform/clock/culture.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -144,19 +145,150 @@ TEST_F(AdBridgeTest, APresentHostTurnsAdTagOnAndItsAnswerRestartsTheClock) {
     w.seconds(0.2);
     EXPECT_EQ(timeScale(), 1);
     EXPECT_EQ(asker->paid, c.paid);
-    EXPECT_EQ(bridge->onReward.isSet(), c.paid == 0) << "a failed video leaves the reward armed";
+    EXPECT_FALSE(bridge->onReward.isSet()) << "a failed video's reward goes with it";
+    EXPECT_EQ(bridge->VideosOutstanding(), 0);
   }
 }
 
-TEST_F(AdBridgeTest, AFailedVideoKeepsTheRewardForTheNextWatchedOne) {
+// Each video pays what was armed when it started, and nothing another video was asked for.
+TEST_F(AdBridgeTest, AVideoPaysOnlyWhatWasAskedForWhenItStarted) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // what happens to the dialog's offer first
+  };
+  const Case cases[] = {
+      {"declined with Button_No",
+       [this] {
+         bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
+         press("RewardDialog", "Button_No");
+       }},
+      {"the dialog closed by something else",
+       [this] {
+         bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
+         dialogObject("RewardDialog")->setActive(false);
+         w.frame();
+       }},
+      {"its own video failed",
+       [this] {
+         bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
+         press("RewardDialog", "Button_Yes");
+         ASSERT_TRUE(host().answer(false));
+       }},
+      {"offered again while the chest's video plays",
+       [] {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.restart();
+    start(Mode::Manual);
+    const bool offerDuringChest = std::string(c.what).find("chest") != std::string::npos;
+    c.before();
+    EXPECT_FALSE(bridge->onReward.isSet()) << "nothing left armed";
+    bridge->ADShowReward("宝箱激励");  // the chest asks for its video
+    if (offerDuringChest) bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
+    ASSERT_TRUE(host().answer(true));
+    EXPECT_EQ(asker->paid, 0) << "the chest's video pays nothing of another's";
+    EXPECT_EQ(timeScale(), 1);
+    if (offerDuringChest) {
+      press("RewardDialog", "Button_Yes");  // the offer still open is the next video's
+      ASSERT_TRUE(host().answer(true));
+      EXPECT_EQ(asker->paid, 1);
+    }
+    EXPECT_EQ(bridge->VideosOutstanding(), 0);
+  }
+}
+
+// Two videos outstanding at once: each answer goes to the older one, each pays its own reward.
+TEST_F(AdBridgeTest, AnswersGoToTheVideosInTheOrderTheyWereAskedFor) {
   start(Mode::Manual);
+  auto* other = w.object("Other")->addComponent<RewardAsker>();
   bridge->ShowRewardPanel("", asker->Reward());
+  bridge->ShowRewardPanel("再看一次", other->Reward());  // offered while the first one plays
+  press("RewardDialog", "Button_Yes");
+  EXPECT_EQ(bridge->VideosOutstanding(), 2);
   ASSERT_TRUE(host().answer(false));
-  EXPECT_EQ(asker->paid, 0);
-  bridge->ADShowReward("宝箱激励");  // another operation asks for the next video
   ASSERT_TRUE(host().answer(true));
-  EXPECT_EQ(asker->paid, 1);
-  EXPECT_FALSE(bridge->onReward.isSet());
+  EXPECT_EQ(asker->paid, 0) << "the first video failed";
+  EXPECT_EQ(other->paid, 1);
+}
+
+// A host that never answers: after the time-out (real time in the foreground; the background,
+// where the host plays its video, does not count) the video is taken as failed and the clock
+// runs again. An answer that comes after that pays nothing.
+TEST_F(AdBridgeTest, AVideoTheHostNeverAnswersIsTakenAsFailedAfterTheTimeOut) {
+  struct Case {
+    const char* what;
+    float timeout;  // 0: the default
+    double away;    // seconds in the background meanwhile
+  };
+  for (const Case c : {Case{"the default", 0, 0}, Case{"a time-out of 5 s", 5, 0}, Case{"with 300 s away", 0, 300}}) {
+    SCOPED_TRACE(c.what);
+    w.restart();
+    start(Mode::Manual);
+    if (c.timeout > 0) bridge->videoAnswerTimeout = c.timeout;
+    const double timeout = c.timeout > 0 ? c.timeout : AdEmpty::kDefaultVideoAnswerTimeout;
+    EXPECT_EQ(timeout, c.timeout > 0 ? c.timeout : 60.0);
+    int ends = 0;
+    bridge->RewardVideoEndCallback.Add(*asker, [&] { ++ends; });
+    bridge->ShowRewardPanel("", asker->Reward());
+    w.seconds(timeout / 2, 0.1);
+    if (c.away > 0) {
+      w->notifyPause(true);
+      w.seconds(c.away, 0.1);
+      w->notifyPause(false);
+      w.frame(c.away);  // the first frame back spans the time away
+    }
+    w.seconds(timeout / 2 - 0.5, 0.1);
+    EXPECT_EQ(timeScale(), 0) << "still waiting";
+    EXPECT_EQ(bridge->VideosOutstanding(), 1);
+    w.seconds(1, 0.1);
+    EXPECT_EQ(timeScale(), 1);
+    EXPECT_EQ(bridge->VideosOutstanding(), 0);
+    EXPECT_EQ(ends, 1) << "ended as every video ends";
+    EXPECT_EQ(asker->paid, 0);
+    EXPECT_TRUE(loggedExactly("Rewarded video not answered by the host in " + kd::Culture().formatNumber(timeout) +
+                              " s; answered as \"fail\""));
+    ASSERT_TRUE(host().answer(true));  // the host wakes up at last
+    EXPECT_EQ(asker->paid, 0) << "a late answer pays nothing";
+    EXPECT_EQ(timeScale(), 1);
+  }
+}
+
+// A clock left stopped with no video outstanding runs again at a scene change or a return from
+// the background; while a video is outstanding both leave it to the host's answer.
+TEST_F(AdBridgeTest, AStoppedClockWithNoVideoRunsAgainAtASceneChangeOrAReturn) {
+  struct Case {
+    const char* what;
+    std::function<void()> happen;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a scene change",
+       [this] {
+         ASSERT_TRUE(w->scenes().loadNow((kd::test::testsDir() / "game/ads/fixtures/Start.json").string()));
+       },
+       "Time scale was 0 with no video playing (scene \"Start\" loaded); set back to 1"},
+      {"a return from the background",
+       [this] {
+         w->notifyPause(true);
+         w->notifyPause(false);
+       },
+       "Time scale was 0 with no video playing (back from the background); set back to 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.restart();
+    start(Mode::Manual);
+    bridge->ShowRewardPanel("", asker->Reward());
+    c.happen();
+    EXPECT_EQ(timeScale(), 0) << "a video is outstanding";
+    EXPECT_FALSE(w.logged("with no video playing"));
+    ASSERT_TRUE(host().answer(false));
+    w->time().timeScale = 0;  // left stopped by anything else
+    c.happen();
+    EXPECT_EQ(timeScale(), 1);
+    EXPECT_TRUE(loggedExactly(c.logged));
+  }
 }
 
 TEST_F(AdBridgeTest, AVideoThatCannotReachTheHostIsAnsweredAsFailed) {
@@ -197,7 +329,7 @@ TEST_F(AdBridgeTest, AnAnswerWithNoVideoOutstandingOnlyRestartsTheClock) {
   EXPECT_EQ(timeScale(), 1);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(asker->paid, 0);
-  EXPECT_TRUE(bridge->onReward.isSet()) << "still armed for a real video";
+  EXPECT_FALSE(bridge->onReward.isSet()) << "declined: disarmed";
 }
 
 TEST_F(AdBridgeTest, ARewardThatAsksForTheNextVideoKeepsThatOneArmed) {
@@ -208,7 +340,7 @@ TEST_F(AdBridgeTest, ARewardThatAsksForTheNextVideoKeepsThatOneArmed) {
                           }));
   ASSERT_TRUE(host().answer(true));
   EXPECT_EQ(asker->paid, 1);
-  EXPECT_TRUE(bridge->onReward.isSet()) << "the second video's reward is not wiped";
+  EXPECT_EQ(bridge->VideosOutstanding(), 1) << "the second video is still to be answered";
   EXPECT_EQ(timeScale(), 1) << "the answer came last";
   ASSERT_TRUE(host().answer(true));
   EXPECT_EQ(asker->paid, 2);
@@ -237,7 +369,7 @@ TEST_F(AdBridgeTest, TheRewardDialogAsksFirstAndItsButtons) {
 
   press("RewardDialog", "Button_No");
   EXPECT_FALSE(dialog->activeSelf());
-  EXPECT_TRUE(bridge->onReward.isSet());
+  EXPECT_FALSE(bridge->onReward.isSet()) << "declined";
   EXPECT_EQ(calls(), Calls{});
 
   bridge->ShowRewardPanel("再看一次", asker->Reward());

@@ -188,6 +188,62 @@ TEST(PopupItem, ADeclinedOrFailedVideoLeavesTheEntryLockedAndThePopupOpen) {
   }
 }
 
+// A declined design is never paid by a later video that was asked for something else.
+TEST(PopupItem, ADeclinedDesignIsNotUnlockedByALaterVideo) {
+  struct Later {
+    const char* what;
+    void (*ask)(AdEmpty&);
+  };
+  const Later cases[] = {
+      {"the chest's video", [](AdEmpty& a) { a.ADShowReward("宝箱激励"); }},
+      {"the loop dialog's video", [](AdEmpty& a) { a.Btn_YesLoop(); }},
+      {"the dialog-only form", [](AdEmpty& a) { a.ShowRewardPanel(std::string("观看广告增加金币")); }},
+  };
+  for (const Later& later : cases) {
+    SCOPED_TRACE(later.what);
+    ChoiceWorld c(true);
+    kd::SimulatedHost::Config config;
+    config.mode = kd::SimulatedHostMode::Manual;
+    config.showAdPanel = false;
+    auto host = std::make_unique<kd::SimulatedHost>(c.w.engine(), config);
+    kd::SimulatedHost& manual = *host;
+    c.w->service<kd::HostService>().setBridge(std::move(host));
+    c.touchSpot();
+    c.w.seconds(1.3, 0.02);
+    c.item("Locked").PopupItemClicked();
+    AdEmpty::Instance->Btn_No();
+    c.w.seconds(0.5, 0.02);
+    later.ask(*AdEmpty::Instance);
+    ASSERT_TRUE(manual.answer(true));
+    c.w.seconds(0.5, 0.02);
+    EXPECT_TRUE(c.item("Locked").locked);
+    EXPECT_TRUE(c.plasterShown("Locked"));
+    EXPECT_FALSE(GlobalVariables::IsItemUnlocked(2));
+    EXPECT_EQ(c.w->settings().getString("Unlockables"), "0,0,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(c.level->phaseQuestsCompleted[0], 0) << "nothing applied";
+    EXPECT_EQ(c.w->time().timeScale, 1.0f);
+  }
+}
+
+// The video pays the entry that asked for it, even when another entry asks before the answer.
+TEST(PopupItem, AVideoUnlocksTheEntryThatAskedForItWhenItStarted) {
+  ChoiceWorld c(true);
+  kd::SimulatedHost::Config config;
+  config.mode = kd::SimulatedHostMode::Manual;
+  config.showAdPanel = false;
+  auto host = std::make_unique<kd::SimulatedHost>(c.w.engine(), config);
+  kd::SimulatedHost& manual = *host;
+  c.w->service<kd::HostService>().setBridge(std::move(host));
+  c.touchSpot();
+  c.w.seconds(1.3, 0.02);
+  c.item("Locked").PopupItemClicked();
+  AdEmpty::Instance->Btn_Yes();
+  AdsManager::itemForUnlocking = c.w->find(std::string(kPopup) + "/Free");  // someone else asks meanwhile
+  ASSERT_TRUE(manual.answer(true));
+  EXPECT_FALSE(c.item("Locked").locked);
+  EXPECT_TRUE(GlobalVariables::IsItemUnlocked(2));
+}
+
 // Fault: a video reward without an entry to unlock says so and stops.
 TEST(AdsManager, AVideoRewardWithoutAnEntryToUnlockIsLoggedAndPaysNothing) {
   ChoiceWorld c;
