@@ -137,12 +137,12 @@ std::optional<double> AdModuleManager::ParseHideSeconds(const std::string& para)
 
 void AdModuleManager::HideChestPanel(const std::string& para) {
   if (!currentChestPanel) {
-    kd::Log::warning("AdModuleManager: HideChestPanel(\"" + para + "\") without a chest panel");
+    kd::Log::warning("AdModuleManager: HideChestPanel(\"" + kd::Log::excerpt(para) + "\") without a chest panel");
     return;
   }
   auto seconds = ParseHideSeconds(para);
   if (!seconds) {
-    kd::Log::error("AdModuleManager: HideChestPanel(\"" + para + "\") is not a number of seconds from 0 to 3600; hiding now");
+    kd::Log::error("AdModuleManager: HideChestPanel(\"" + kd::Log::excerpt(para) + "\") is not a number of seconds from 0 to 3600; hiding now");
     currentChestPanel->gameObject().setActive(false);
     return;
   }

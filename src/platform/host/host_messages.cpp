@@ -30,7 +30,7 @@ void HostMessages::prune() {
 bool HostMessages::deliver(std::string_view objectName, std::string_view method, const std::string& argument) {
   GameObject* target = engine_.findByName(objectName);
   if (!target) {
-    Log::warning("Host message " + std::string(method) + " for a missing object \"" + std::string(objectName) + "\"");
+    Log::warning("Host message " + Log::excerpt(method) + " for a missing object \"" + Log::excerpt(objectName) + "\"");
     return false;
   }
   // Receivers may register or drop others while they run: call a snapshot.
@@ -38,7 +38,7 @@ bool HostMessages::deliver(std::string_view objectName, std::string_view method,
   for (auto& e : entries_)
     if (e.live() && e.object.get() == target && e.method == method) matching.push_back(e);
   if (matching.empty()) {
-    Log::warning("Host message " + std::string(method) + " has no receiver on \"" + target->path() + "\"");
+    Log::warning("Host message " + Log::excerpt(method) + " has no receiver on \"" + target->path() + "\"");
     return false;
   }
   for (auto& e : matching) {
@@ -47,9 +47,9 @@ bool HostMessages::deliver(std::string_view objectName, std::string_view method,
     try {
       e.receiver(argument);
     } catch (const std::exception& ex) {
-      Log::error("Error in host message " + std::string(method) + " of " + who + ": " + ex.what());
+      Log::error("Error in host message " + Log::excerpt(method) + " of " + who + ": " + Log::excerpt(ex.what(), 1000));
     } catch (...) {
-      Log::error("Error in host message " + std::string(method) + " of " + who);
+      Log::error("Error in host message " + Log::excerpt(method) + " of " + who);
     }
   }
   return true;

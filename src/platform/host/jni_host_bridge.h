@@ -18,9 +18,10 @@
 //  - doStaticString("platformName"): GetStaticFieldID(cls, "platformName", "Ljava/lang/String;"),
 //    GetStaticObjectField, GetStringUTFChars / ReleaseStringUTFChars.
 //  - doBoolField("EnableAD"): GetFieldID(cls, "EnableAD", "Z"), GetBooleanField on the activity.
-//  - Messages from the activity (UnitySendMessage-like: object name, method name, text) arrive
-//    on the Java thread through a native method; it only queues them (under a mutex), and
-//    doPump() hands the queue to HostMessages::deliver on the game's thread once a frame.
+//  - Messages from the activity name a scene object, a method on it and one text argument (see
+//    HostMessages). They arrive on the Java thread through a native method, which only queues
+//    them (under a mutex); doPump() hands the queue to HostMessages::deliver on the game's
+//    thread once a frame.
 #if defined(__ANDROID__)
 #include <jni.h>
 

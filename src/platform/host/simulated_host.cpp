@@ -37,7 +37,7 @@ SimulatedHost::~SimulatedHost() = default;
 
 void SimulatedHost::doCall(std::string_view method, const std::optional<std::string>& argument) {
   HostCall call{std::string(method), argument, engine_.time().unscaledTime};
-  Log::info("Host call: " + call.text());
+  Log::info("Host call: " + Log::excerpt(call.text()));
   calls_.push_back(std::move(call));
   if (config_.mode == SimulatedHostMode::None) throw std::runtime_error("no host activity");
   if (method != "ADShowReward") return;
@@ -91,7 +91,7 @@ bool SimulatedHost::answer(bool reward) {
 
 void SimulatedHost::reply(const std::string& text) {
   if (pending_.empty()) showPanel(false);
-  Log::info("Host message: " + config_.replyTarget + ".ReceiveRewardFromAndroid(" + text + ")");
+  Log::info("Host message: " + config_.replyTarget + ".ReceiveRewardFromAndroid(" + Log::excerpt(text) + ")");
   engine_.service<HostMessages>().deliver(config_.replyTarget, "ReceiveRewardFromAndroid", text);
 }
 

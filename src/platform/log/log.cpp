@@ -30,12 +30,25 @@ void Log::write(LogLevel level, std::string_view text) {
     s.entries.erase(s.entries.begin(), s.entries.begin() + kMaxEntries / 2);
     s.dropped += kMaxEntries / 2;
   }
-  s.entries.push_back({std::string(text), level, shown});
+  if (text.size() > kMaxTextBytes) {
+    s.entries.push_back({excerpt(text, kMaxTextBytes), level, shown});
+    text = s.entries.back().text;
+  } else {
+    s.entries.push_back({std::string(text), level, shown});
+  }
   if (shown && s.echo) {
     const char* prefix = level == LogLevel::Error ? "[error] " : level == LogLevel::Warning ? "[warning] " : "";
     std::fprintf(level == LogLevel::Info ? stdout : stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()),
                  text.data());
   }
+}
+
+std::string Log::excerpt(std::string_view text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return std::string(text);
+  size_t cut = maxBytes;
+  // Back up over UTF-8 continuation bytes so no character is split.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 void Log::setEnabled(bool on) { state().enabled = on; }

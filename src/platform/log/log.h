@@ -20,7 +20,15 @@ class Log {
   static void info(std::string_view text);
   static void warning(std::string_view text);
   static void error(std::string_view text);
+  // Kept texts longer than this are cut (as excerpt() cuts them): no text fills the memory.
+  static constexpr size_t kMaxTextBytes = 8192;
   static void write(LogLevel level, std::string_view text);
+
+  // A text from outside the game (a host message's argument, a name read from a file) as a log
+  // line quotes it: whole when short, else its first `maxBytes` bytes, cut between characters,
+  // followed by "... (N bytes)".
+  static constexpr size_t kExcerptBytes = 200;
+  static std::string excerpt(std::string_view text, size_t maxBytes = kExcerptBytes);
 
   // The game's own switch (on at start).
   static void setEnabled(bool on);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ad_bridge_fixture.h"
+#include "game/ads/ad_module_manager.h"
 #include "game/state/global_variables.h"
 
 namespace ads_test {
@@ -54,6 +55,33 @@ TEST_F(AdBridgeTest, HostileMessagesChangeOnlyWhatTheirReceiverIsFor) {
   }
   w.frames(2);
   EXPECT_EQ(timeScale(), 1);
+}
+
+// A huge argument, object name or method name is quoted short in the log, never kept whole.
+TEST_F(AdBridgeTest, HugeHostMessagesAreQuotedShortInTheLog) {
+  start(Mode::Manual);
+  const std::string huge = "2.5x" + std::string(1 << 20, '9');
+  struct Case {
+    std::string target, method, argument;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"AdModuleManager", "HideChestPanel", huge, "HideChestPanel(\"2.5x999"},
+      {huge, "HideChestPanel", "1", "for a missing object \"2.5x999"},
+      {"AdEmpty", huge, "1", "Host message 2.5x999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    w.clearLog();
+    ZELK::AdModule::AdModuleManager::Instance()->ShowChestPanel();
+    w->service<kd::HostMessages>().deliver(c.target, c.method, c.argument);
+    bool said = false;
+    for (const std::string& text : logTexts()) {
+      EXPECT_LE(text.size(), 1024u) << text.substr(0, 80);
+      said = said || text.find(c.says) != std::string::npos;
+    }
+    EXPECT_TRUE(said);
+  }
 }
 
 }  // namespace

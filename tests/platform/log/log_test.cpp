@@ -29,5 +29,31 @@ TEST(Log, KeepsTextsWhileSwitchedOffAndMarksSurviveTrimming) {
   EXPECT_EQ(Log::at(late)->text, "late text");
 }
 
+// Texts from outside are quoted short, cut between characters; no kept text grows past the cap.
+TEST(Log, LongTextsAreCutBetweenCharacters) {
+  struct Case {
+    std::string text;
+    size_t max;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {"short", 10, "short"},
+      {"exactly10!", 10, "exactly10!"},
+      {"abcdefghijkl", 10, "abcdefghij... (12 bytes)"},
+      {"abcdefgh\xE5\xAE\x9D", 10, "abcdefgh... (11 bytes)"},  // 宝 would be split: left out
+      {"", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Log::excerpt(c.text, c.max), c.quoted);
+  }
+  Log::setEcho(false);
+  const size_t mark = Log::size();
+  Log::error(std::string(1 << 20, 'x'));
+  ASSERT_NE(Log::at(mark), nullptr);
+  EXPECT_LE(Log::at(mark)->text.size(), Log::kMaxTextBytes + 32);
+  EXPECT_NE(Log::at(mark)->text.find("(1048576 bytes)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kd
