@@ -1,5 +1,7 @@
 #include "game/menus/splash_scene.h"
 
+#include <limits>
+
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/settings_store.h"
 
@@ -15,7 +17,9 @@ void SplashScene::onStart() {
   kd::GameObject* bar = engine().findByName("ProgressBar");
   progressBar = bar ? bar->get<kd::Image>() : nullptr;
   auto& settings = engine().settings();
-  appStartedNumber = settings.hasKey("appStartedNumber") ? settings.getInt("appStartedNumber") + 1 : 1;
+  // The count stops at the largest integer the store holds rather than wrap round.
+  const int started = settings.hasKey("appStartedNumber") ? settings.getInt("appStartedNumber") : 0;
+  appStartedNumber = started < std::numeric_limits<int>::max() ? started + 1 : started;
   settings.setInt("appStartedNumber", appStartedNumber);
   startSequence("Progress", Progress());
 }

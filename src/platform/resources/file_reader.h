@@ -16,4 +16,20 @@ constexpr std::size_t kMaxContentFileBytes = std::size_t{16} << 20;
 std::optional<std::string> readContentFile(const std::filesystem::path& file, std::string& error,
                                            std::size_t maxBytes = kMaxContentFileBytes);
 
+// Reading a file the game keeps or was handed (the settings file, a recording) that must be a
+// plain file: a device, a FIFO, a socket or a folder in its place is refused without reading
+// from it (a FIFO is never waited on), and so is a file over the cap.
+enum class PlainFileStatus { Read, Missing, NotAPlainFile, TooLarge, Unreadable };
+
+struct PlainFileRead {
+  PlainFileStatus status = PlainFileStatus::Unreadable;
+  std::string bytes;  // when Read
+  // When not Read: why, as a log line can say it ("is a folder, not a file", "is a FIFO, not a
+  // plain file", "is larger than 16 MiB", "can't be read: Permission denied").
+  std::string error;
+  bool ok() const { return status == PlainFileStatus::Read; }
+};
+
+PlainFileRead readPlainFile(const std::filesystem::path& file, std::size_t maxBytes = kMaxContentFileBytes);
+
 }  // namespace kd

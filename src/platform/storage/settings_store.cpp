@@ -10,9 +10,11 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "platform/clock/system_clock.h"
 #include "platform/log/log.h"
+#include "platform/resources/file_reader.h"
 
 namespace kd {
 namespace fs = std::filesystem;
@@ -22,32 +24,6 @@ namespace {
 constexpr const char* kFileName = "settings.json";
 
 std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-enum class ReadResult { Ok, Missing, Failed };
-
-// Reads a whole file; `err` receives errno when it fails.
-ReadResult readFile(const fs::path& file, std::string& out, int& err) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return err == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-  }
-  out.clear();
-  char buf[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = errno;
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ReadResult::Ok;
-}
 
 bool writeAll(int fd, const std::string& data) {
   size_t done = 0;
@@ -80,29 +56,121 @@ std::string stamp(const DateTime& t) {
   return s;
 }
 
-// The values of a well-formed settings file, or nullopt when it is not one.
-template <typename Map>
-std::optional<Map> parseSettings(const std::string& text) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-  Map values;
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    const nlohmann::json& v = it.value();
-    if (v.is_string()) {
-      values.emplace(it.key(), v.get<std::string>());
-    } else if (v.is_number_unsigned()) {
-      const auto n = v.get<std::uint64_t>();
-      if (n > static_cast<std::uint64_t>(INT_MAX)) return std::nullopt;
-      values.emplace(it.key(), static_cast<int>(n));
-    } else if (v.is_number_integer()) {
-      const auto n = v.get<std::int64_t>();
-      if (n < INT_MIN || n > INT_MAX) return std::nullopt;
-      values.emplace(it.key(), static_cast<int>(n));
+// Each byte that is not part of well-formed UTF-8 becomes this character (U+10FFFF, which no
+// text of the game holds), so the rest of the file still parses and only the keys the bytes sit
+// in are dropped.
+constexpr std::string_view kNotText = "\xF4\x8F\xBF\xBF";
+
+// Length of the well-formed UTF-8 sequence at `i`, or 0.
+size_t utf8SequenceAt(std::string_view s, size_t i) {
+  const auto byte = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+  const auto in = [](unsigned b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; };
+  const unsigned b0 = byte(i);
+  if (b0 < 0x80) return 1;
+  if (in(b0, 0xC2, 0xDF)) return in(byte(i + 1), 0x80, 0xBF) ? 2 : 0;
+  if (in(b0, 0xE0, 0xEF)) {
+    const unsigned lo = b0 == 0xE0 ? 0xA0 : 0x80, hi = b0 == 0xED ? 0x9F : 0xBF;
+    return in(byte(i + 1), lo, hi) && in(byte(i + 2), 0x80, 0xBF) ? 3 : 0;
+  }
+  if (in(b0, 0xF0, 0xF4)) {
+    const unsigned lo = b0 == 0xF0 ? 0x90 : 0x80, hi = b0 == 0xF4 ? 0x8F : 0xBF;
+    return in(byte(i + 1), lo, hi) && in(byte(i + 2), 0x80, 0xBF) && in(byte(i + 3), 0x80, 0xBF) ? 4 : 0;
+  }
+  return 0;
+}
+
+// `text` with every byte outside well-formed UTF-8 replaced by kNotText; `marked` says whether
+// there was one.
+std::string markNonText(std::string_view text, bool& marked) {
+  marked = false;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = utf8SequenceAt(text, i);
+    if (n == 0) {
+      out += kNotText;
+      marked = true;
+      ++i;
     } else {
-      return std::nullopt;
+      out.append(text, i, n);
+      i += n;
     }
   }
-  return values;
+  return out;
+}
+
+// Why a JSON value is not one the store holds (an integer or a text), or nullptr when it is one.
+const char* unreadableBecause(const nlohmann::json& v, bool marked) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::string:
+      return marked && v.get_ref<const std::string&>().find(kNotText) != std::string::npos ? "text that is not UTF-8" : nullptr;
+    case nlohmann::json::value_t::number_unsigned:
+      return v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX) ? "an integer too large for the store" : nullptr;
+    case nlohmann::json::value_t::number_integer: {
+      const auto n = v.get<std::int64_t>();
+      return n < INT_MIN || n > INT_MAX ? "an integer too large for the store" : nullptr;
+    }
+    case nlohmann::json::value_t::number_float: return "a number with a fraction or an exponent";
+    case nlohmann::json::value_t::boolean: return "true or false";
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::array: return "a list";
+    case nlohmann::json::value_t::object: return "an object";
+    default: return "a value the store does not hold";
+  }
+}
+
+// A key as a log line shows it: not-UTF-8 bytes as '?', long keys cut.
+std::string keyForLog(const std::string& key) {
+  std::string shown;
+  for (size_t at = 0;;) {
+    const size_t next = key.find(kNotText, at);
+    shown.append(key, at, next == std::string::npos ? std::string::npos : next - at);
+    if (next == std::string::npos) break;
+    shown += '?';
+    at = next + kNotText.size();
+  }
+  return Log::excerpt(shown, 100);
+}
+
+// What a settings file holds: the readable values, and a line for each key whose value can't be
+// read (it is left out). nullopt when the file is not a JSON object at all.
+template <typename Map>
+struct ParsedSettings {
+  Map values;
+  std::vector<std::string> dropped;
+};
+
+template <typename Map>
+std::optional<ParsedSettings<Map>> parseSettings(const std::string& text) {
+  bool marked = false;
+  const std::string checked = markNonText(text, marked);
+  nlohmann::json doc = nlohmann::json::parse(checked, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  ParsedSettings<Map> parsed;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    const nlohmann::json& v = it.value();
+    const char* why = marked && it.key().find(kNotText) != std::string::npos ? "a key that is not UTF-8" : unreadableBecause(v, marked);
+    if (why) {
+      parsed.dropped.push_back("\"" + keyForLog(it.key()) + "\" holds " + why);
+    } else if (v.is_string()) {
+      parsed.values.emplace(it.key(), v.get<std::string>());
+    } else {
+      parsed.values.emplace(it.key(), static_cast<int>(v.get<std::int64_t>()));
+    }
+  }
+  return parsed;
+}
+
+// A name beside the settings file that is not taken yet, for a file set aside.
+std::optional<fs::path> freeAsideName(const fs::path& dataDir, const Clock& clock) {
+  const std::string base = std::string(kFileName) + ".corrupt-" + stamp(clock.now());
+  fs::path aside = dataDir / base;
+  std::error_code ec;
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+    if (n > 10000) return std::nullopt;
+    aside = dataDir / (base + "-" + std::to_string(n));
+  }
+  return aside;
 }
 
 }  // namespace
@@ -128,43 +196,55 @@ bool SettingsStore::openAt(const fs::path& dataDir, const Clock& clock) {
   }
   const fs::path file = dataDir / kFileName;
 
-  std::string text;
-  int err = 0;
-  ReadResult read = readFile(file, text, err);
-  if (read == ReadResult::Missing) {
+  PlainFileRead read = readPlainFile(file);
+  if (read.status == PlainFileStatus::Missing) {
     file_ = file;
     return true;
   }
-  if (read == ReadResult::Ok) {
-    if (auto values = parseSettings<decltype(values_)>(text)) {
-      values_ = std::move(*values);
-      file_ = file;
-      return true;
-    }
-  } else if (err != EISDIR) {
+  if (read.status == PlainFileStatus::Unreadable) {
     // Not readable for another reason (permissions, I/O): leave it alone and do not overwrite it.
-    Log::error("settings: cannot read " + file.string() + ": " + errnoText(err) +
-               "; settings are kept in memory only");
+    Log::error("settings: " + file.string() + " " + read.error + "; settings are kept in memory only");
     return false;
+  }
+  std::optional<ParsedSettings<decltype(values_)>> parsed;
+  if (read.ok()) parsed = parseSettings<decltype(values_)>(read.bytes);
+  if (parsed && parsed->dropped.empty()) {
+    values_ = std::move(parsed->values);
+    file_ = file;
+    return true;
   }
 
-  // Corrupt: move it aside under a name that is not taken yet.
-  const std::string base = std::string(kFileName) + ".corrupt-" + stamp(clock.now());
-  fs::path aside = dataDir / base;
-  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
-    if (n > 10000) {
-      Log::error("settings: " + file.string() + " is corrupt and no free name was found to move it aside");
+  const std::optional<fs::path> aside = freeAsideName(dataDir, clock);
+  if (!aside) {
+    Log::error("settings: " + file.string() + " can't be read and no free name was found to set it aside");
+    return false;
+  }
+  if (parsed) {
+    // Only some values can't be read: the others are kept, and the original is copied aside.
+    for (const std::string& line : parsed->dropped)
+      Log::error("settings: " + file.string() + ": " + line + "; left it out");
+    values_ = std::move(parsed->values);
+    fs::copy_file(file, *aside, ec);
+    if (ec) {
+      Log::error("settings: cannot copy " + file.string() + " aside: " + ec.message() + "; settings are kept in memory only");
       return false;
     }
-    aside = dataDir / (base + "-" + std::to_string(n));
+    Log::error("settings: copied " + file.string() + " to " + aside->string() + " and kept every value that can be read");
+    file_ = file;
+    dirty_ = true;
+    flush();  // the next start reads a clean file
+    return true;
   }
-  fs::rename(file, aside, ec);
+
+  // Not a settings file at all (broken, not an object, not a plain file, too large): set aside.
+  const std::string why = read.ok() ? "is corrupt" : read.error;
+  fs::rename(file, *aside, ec);
   if (ec) {
-    Log::error("settings: " + file.string() + " is corrupt and cannot be moved aside: " + ec.message() +
+    Log::error("settings: " + file.string() + " " + why + " and cannot be moved aside: " + ec.message() +
                "; settings are kept in memory only");
     return false;
   }
-  Log::error("settings: " + file.string() + " is corrupt; moved it to " + aside.string() + " and started empty");
+  Log::error("settings: " + file.string() + " " + why + "; moved it to " + aside->string() + " and started empty");
   file_ = file;
   return true;
 }

@@ -1,6 +1,8 @@
 // The first scene's resolution choice, the splash's start count and the small companions.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/menus/intro_loading.h"
 #include "game/menus/splash_scene.h"
 #include "menu_scenes.h"
@@ -50,6 +52,23 @@ TEST(SplashScene, EachStartIsCountedAndTheMainMenuFollowsAfterAboutASecond) {
     EXPECT_EQ(m.w->scenes().activeSceneName(), "Splash");
     m.w.seconds(0.3);
     EXPECT_EQ(m.w->scenes().activeSceneName(), "MainScene");
+  }
+}
+
+// A stored count at the top of the integers stays there instead of wrapping round.
+TEST(SplashScene, TheStartCountStopsAtTheLargestInteger) {
+  const struct {
+    int stored;
+    int counted;
+  } cases[] = {{INT_MAX - 1, INT_MAX}, {INT_MAX, INT_MAX}, {-5, -4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    MenuWorld m;
+    m.assets.write("MainScene", Json::parse(R"({"objects": [{"name": "Menu"}]})"));
+    m.w->settings().setInt("appStartedNumber", c.stored);
+    ASSERT_TRUE(m.open("Splash", Json::parse(R"({"objects": [{"name": "Splash", "components": [{"type": "SplashScene"}]}]})")));
+    EXPECT_EQ(m.w->find("Splash")->get<SplashScene>()->appStartedNumber, c.counted);
+    EXPECT_EQ(m.w->settings().getInt("appStartedNumber"), c.counted);
   }
 }
 

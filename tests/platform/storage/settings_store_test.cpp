@@ -1,10 +1,12 @@
 #include "platform/storage/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -226,13 +228,7 @@ TEST_F(SettingsStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
       {"empty", ""},
       {"array", "[1, 2]"},
       {"number", "42"},
-      {"float value", R"({"coins": 1.5})"},
-      {"bool value", R"({"coins": true})"},
-      {"array value", R"({"coins": [1]})"},
-      {"object value", R"({"coins": {}})"},
-      {"null value", R"({"coins": null})"},
-      {"too big for int", R"({"coins": 4294967296})"},
-      {"bad utf-8", "{\"name\": \"\xC3\x28\"}"},
+      {"bad utf-8 outside any text", "{\"coins\": 1\xC3\x28}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,6 +252,124 @@ TEST_F(SettingsStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     SettingsStore again;
     ASSERT_TRUE(again.open(dir_, clock_));
     EXPECT_EQ(again.getInt("coins"), 3);
+  }
+}
+
+// One value the store can't hold costs only that key: every other key of a full file is kept,
+// the bad one is left out and named once in the log, and the original is copied aside.
+TEST_F(SettingsStoreTest, OneUnreadableValueCostsOnlyItsKey) {
+  const std::vector<std::pair<std::string, std::string>> full = {
+      {"Unlockables", R"("0,0,0,0,135,0,0,0,0,0,0,0")"}, {"Karakteri", R"("ja,sugi,nein,nein,nein")"},
+      {"SoundOn", "1"},  {"MusicOn", "1"},  {"appStartedNumber", "4"},  {"alreadyRated", "0"},
+      {"VremeQuit", R"("1/5/2026 10:00:00 AM")"}, {"LevelReward", "3"}, {"LastTime", R"("1/1/2026 9:00:00 AM")"},
+      {"HasBeenShowChestPanel", "1"}, {"Menu", "-7"}};
+  struct Bad {
+    const char* what;
+    std::string json;
+  };
+  const Bad bads[] = {
+      {"true", "true"},          {"false", "false"},       {"null", "null"},
+      {"1.0", "1.0"},            {"1.5", "1.5"},           {"an array", "[1, 2]"},
+      {"an object", R"({"a": 1})"}, {"2^31", "2147483648"}, {"-2^31-1", "-2147483649"},
+      {"2^64", "18446744073709551616"}, {"1e308", "1e308"}, {"invalid UTF-8", "\"sugi\xC3\x28\xFF\""},
+  };
+  auto fileWith = [&](size_t badKey, const std::string& value) {
+    std::string text = "{\n";
+    for (size_t i = 0; i < full.size(); ++i)
+      text += "  \"" + full[i].first + "\": " + (i == badKey ? value : full[i].second) + (i + 1 < full.size() ? ",\n" : "\n");
+    return text + "}\n";
+  };
+  // The good file as the store reads it, to compare with.
+  fs::create_directories(dir_);
+  writeAll(file(), fileWith(full.size(), ""));
+  SettingsStore good;
+  ASSERT_TRUE(good.open(dir_, clock_));
+  auto same = [&](const SettingsStore& s, const std::string& key) {
+    return s.hasKey(key) && s.getInt(key, -99) == good.getInt(key, -99) && s.getString(key, "?") == good.getString(key, "?");
+  };
+  for (const Bad& bad : bads) {
+    for (size_t k = 0; k < full.size(); ++k) {
+      const std::string& key = full[k].first;
+      SCOPED_TRACE(key + " holds " + bad.what);
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      const std::string original = fileWith(k, bad.json);
+      writeAll(file(), original);
+      const size_t mark = Log::size();
+      SettingsStore s;
+      ASSERT_TRUE(s.open(dir_, clock_));
+      EXPECT_FALSE(s.hasKey(key));
+      for (const auto& [other, value] : full)
+        if (other != key) {
+          EXPECT_TRUE(same(s, other)) << other;
+        }
+      int named = 0;
+      for (size_t i = mark; i < Log::size(); ++i)
+        if (const LogEntry* e = Log::at(i); e && e->text.find("\"" + key + "\" holds") != std::string::npos) ++named;
+      EXPECT_EQ(named, 1);
+      EXPECT_EQ(readAll(dir_ / "settings.json.corrupt-20260105-100000"), original) << "copied aside";
+
+      // What is on disk now reads back whole, with nothing more set aside.
+      SettingsStore again;
+      const size_t before = Log::size();
+      ASSERT_TRUE(again.open(dir_, clock_));
+      for (const auto& [other, value] : full)
+        if (other != key) {
+          EXPECT_TRUE(same(again, other)) << other;
+        }
+      EXPECT_FALSE(Log::contains("settings:", before));
+    }
+  }
+}
+
+// A key that is not UTF-8 is left out like a bad value; its neighbours stay.
+TEST_F(SettingsStoreTest, AKeyThatIsNotTextIsLeftOut) {
+  fs::create_directories(dir_);
+  writeAll(file(), "{\"SoundOn\": 1, \"Bad\xFF\": 2, \"Karakteri\": \"ja,nein,nein,nein,nein\"}");
+  const size_t mark = Log::size();
+  SettingsStore s;
+  ASSERT_TRUE(s.open(dir_, clock_));
+  EXPECT_EQ(s.getInt("SoundOn"), 1);
+  EXPECT_EQ(s.getString("Karakteri"), "ja,nein,nein,nein,nein");
+  EXPECT_TRUE(Log::contains("\"Bad?\" holds a key that is not UTF-8", mark));
+}
+
+// Something other than a plain file where the settings file belongs is never read from (a FIFO
+// would hang the start, a link to a device would fill the memory): it is set aside and the store
+// starts empty.
+TEST_F(SettingsStoreTest, SomethingOtherThanAPlainFileIsSetAside) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a folder", [](const fs::path& f) { fs::create_directories(f / "inner"); }, "is a folder, not a file"},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "is a FIFO, not a plain file"},
+      {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "is a character device, not a plain file"},
+      {"a file over 16 MiB", [](const fs::path& f) {
+         writeAll(f, "{}");
+         fs::resize_file(f, (std::uintmax_t{16} << 20) + 1);
+       }, "is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.make(file());
+    const size_t mark = Log::size();
+    SettingsStore s;
+    ASSERT_TRUE(s.open(dir_, clock_));
+    EXPECT_FALSE(s.hasKey("SoundOn"));
+    std::error_code ec;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file(), ec)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir_ / "settings.json.corrupt-20260105-100000", ec)));
+    EXPECT_TRUE(Log::contains(c.why, mark));
+    s.setInt("SoundOn", 0);
+    ASSERT_TRUE(s.flush());
+    SettingsStore again;
+    ASSERT_TRUE(again.open(dir_, clock_));
+    EXPECT_EQ(again.getInt("SoundOn", 1), 0);
   }
 }
 
