@@ -6,9 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "app/bot/game_bot.h"
 #include "app/frame_pacer.h"
@@ -26,6 +24,7 @@
 #include "platform/render/font_library.h"
 #include "platform/render/renderer.h"
 #include "platform/render/warm_memory.h"
+#include "platform/resources/file_reader.h"
 #include "platform/scene/scene_manager.h"
 
 namespace kd::app {
@@ -76,7 +75,11 @@ Options fixedForRecording(Options options) {
   return options;
 }
 
-std::unique_ptr<SessionRecorder> startRecording(Engine& engine, const Options& options, bool freshData) {
+// The recorder of a --record run (nullptr without one). A recording file that can't be written
+// is said at once and `failed` set: the session is not played unrecorded.
+std::unique_ptr<SessionRecorder> startRecording(Engine& engine, const Options& options, bool freshData, std::ostream& err,
+                                                bool& failed) {
+  failed = false;
   if (options.record.empty()) return nullptr;
   SessionRecording start;
   start.seed = *options.seed;
@@ -91,13 +94,19 @@ std::unique_ptr<SessionRecorder> startRecording(Engine& engine, const Options& o
   start.height = screen.height;
   start.freshData = freshData;
   start.digestEvery = options.digestEvery;
-  return std::make_unique<SessionRecorder>(engine, std::move(start));
+  auto recorder = std::make_unique<SessionRecorder>(engine, std::move(start), options.record);
+  if (!recorder->error().empty()) {
+    err << "kiddoc: " << recorder->error() << std::endl;
+    failed = true;
+    return nullptr;
+  }
+  return recorder;
 }
 
-int finishRecording(std::unique_ptr<SessionRecorder>& recorder, const Options& options, std::ostream& err) {
+int finishRecording(std::unique_ptr<SessionRecorder>& recorder, std::ostream& err) {
   if (!recorder) return 0;
   std::string error;
-  bool written = recorder->finish(options.record, error);
+  bool written = recorder->finish(error);
   recorder.reset();
   if (written) return 0;
   err << "kiddoc: " << error << std::endl;
@@ -166,7 +175,9 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   auto engine = std::make_unique<Engine>(engineConfigFor(current));
   engine->service<Camera>().setScreenSize(screen.width, screen.height);
   if (!start(*engine, current, err)) return 1;
-  auto recorder = startRecording(*engine, options, freshData);
+  bool recordingFailed = false;
+  auto recorder = startRecording(*engine, options, freshData, err, recordingFailed);
+  if (recordingFailed) return 1;
 
   auto screenshot = [&](const std::filesystem::path& file) { return engine->service<Renderer>().saveScreenshot(file); };
 
@@ -200,7 +211,7 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     ScriptDriver driver(*engine, out, driverOptions);
     code = driver.run(script).exitCode();
   }
-  if (int recorded = finishRecording(recorder, options, err); recorded && !code) code = recorded;
+  if (int recorded = finishRecording(recorder, err); recorded && !code) code = recorded;
   if (!options.screenshot.empty() && !screenshot(options.screenshot)) {
     err << "kiddoc: can't write the screenshot " << options.screenshot.string() << std::endl;
     code = code ? code : 1;
@@ -227,7 +238,9 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
     err << "kiddoc: can't open the window" << std::endl;
     return 1;
   }
-  auto recorder = startRecording(engine, options, freshData);
+  bool recordingFailed = false;
+  auto recorder = startRecording(engine, options, freshData, err, recordingFailed);
+  if (recordingFailed) return 1;
 
   // Between frames the loop sleeps in the event wait, and a still screen is neither drawn nor
   // presented. An event wakes the loop early, but frames never come closer than kShortestFrame.
@@ -255,7 +268,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
     renderer.waitForEvent(pacer.frameLength(secondsAt(now), repainted) - secondsSince(now));
     if (double early = kShortestFrame - secondsSince(now); early > 0) SDL_Delay(static_cast<Uint32>(early * 1000.0) + 1);
   }
-  int code = finishRecording(recorder, options, err);
+  int code = finishRecording(recorder, err);
   if (!options.screenshot.empty() && !renderer.saveScreenshot(options.screenshot)) {
     err << "kiddoc: can't write the screenshot " << options.screenshot.string() << std::endl;
     code = 1;
@@ -271,14 +284,14 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
 }
 
 int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
-  std::ifstream file(options.replay, std::ios::binary);
-  std::stringstream text;
-  if (file) text << file.rdbuf();
-  if (!file) {
-    err << "kiddoc: can't read the recording " << options.replay.string() << std::endl;
+  PlainFileRead file = readPlainFile(options.replay, kMaxRecordingBytes);
+  if (!file.ok()) {
+    const bool missing = file.status == PlainFileStatus::Missing;
+    err << "kiddoc: can't read the recording " << options.replay.string() << ": " << (missing ? "" : "it ") << file.error
+        << std::endl;
     return 2;
   }
-  ReadRecording read = readRecording(text.str());
+  ReadRecording read = readRecording(file.bytes);
   std::string problem = read.error;
   Options replay = options;
   if (read.ok()) {

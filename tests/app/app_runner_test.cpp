@@ -1,6 +1,7 @@
 #include "app/app_runner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -94,6 +95,45 @@ TEST_F(AppRunner, WithoutAHostThePlatformIsUnknown) {
 TEST_F(AppRunner, ABadSceneStopsTheStart) {
   EXPECT_EQ(run({"--headless", "--scene", "NoSuchScene", "--data-dir", (dir_ / "data").string()}), 1);
   EXPECT_NE(err_.str().find("kiddoc: can't load the scene \"NoSuchScene\""), std::string::npos);
+}
+
+// A recording to replay must be a plain file of a sane size; anything else is refused unread.
+TEST_F(AppRunner, AReplayRefusesWhatIsNotAPlainRecordingFile) {
+  const fs::path fifo = dir_ / "fifo.session", big = dir_ / "big.session", folder = dir_ / "folder.session";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directories(folder);
+  { std::ofstream(big) << "kiddoc-session 1\n"; }
+  fs::resize_file(big, (std::uintmax_t{64} << 20) + 1);
+  struct Case {
+    std::string file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "it is a character device, not a plain file"},
+      {fifo.string(), "it is a FIFO, not a plain file"},
+      {folder.string(), "it is a folder, not a file"},
+      {big.string(), "it is larger than 64 MiB"},
+      {(dir_ / "missing.session").string(), "no such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(run({"--headless", "--replay", c.file}), 2);
+    EXPECT_NE(err_.str().find("kiddoc: can't read the recording " + c.file + ": " + c.says), std::string::npos) << err_.str();
+  }
+}
+
+// A recording is on disk while the session runs, not only once it ends.
+TEST_F(AppRunner, ARecordingIsWrittenWhileTheSessionRuns) {
+  const fs::path file = dir_ / "run.session";
+  EXPECT_EQ(run(headless({"--frames", "3", "--record", file.string()})), 0) << err_.str();
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\nd 3 "), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().substr(text.str().size() - 9), "frames 3\n") << "a clean end closes it with the frame count";
+  EXPECT_EQ(run({"--headless", "--replay", file.string(), "--replay-check"}), 0) << out_.str() << err_.str();
+  EXPECT_EQ(run(headless({"--frames", "3", "--record", (dir_ / "no" / "such" / "folder.session").string()})), 1);
+  EXPECT_NE(err_.str().find("kiddoc: can't write the recording"), std::string::npos) << err_.str();
 }
 
 TEST_F(AppRunner, ScriptsDecideTheExitCode) {

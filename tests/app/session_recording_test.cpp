@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/replay/scene_digest.h"
@@ -89,10 +90,29 @@ TEST(SessionRecording, BadFilesNameTheLine) {
       {head + "frames 3\ne 1 resize 450.5 800\n", "line 5: bad screen size"},
       {head + "frames 3\nd 1 abc\n", "line 5: bad digest"},
       {head + "frames 3\nt 1 5\n", "line 5: bad frame length"},
-      {head + "frames 3\ne 4 down 1 1\n", "an event after the last frame"},
+      {head + "frames 3\ne 4 down 1 1\n", "line 6: a line names frame 4, after the last frame 3"},
+      {head + "frames 3\nd 4 0000000000000001\n", "after the last frame 3"},
+      {head + "frames 3\nt 7 0.02\n", "after the last frame 3"},
+      // Numbers that are not numbers: the clock or the finger would become NaN.
+      {head + "t 1 nan\nframes 3\n", "line 4: bad frame length \"nan\""},
+      {head + "t 1 inf\nframes 3\n", "line 4: bad frame length"},
+      {head + "t 1 -nan\nframes 3\n", "line 4: bad frame length"},
+      {head + "e 1 down nan 10\nframes 3\n", "line 4: bad pointer position"},
+      {head + "e 1 move 10 inf\nframes 3\n", "line 4: bad pointer position"},
+      {head + "e 1 up -inf 1\nframes 3\n", "line 4: bad pointer position"},
+      // One frame count, and not more frames than a recording holds.
+      {head + "frames 3\nframes 0\n", "line 5: a second frame count"},
+      {head + "frames 1296001\n", "line 4: bad frame count"},
+      {head + "frames 99999999999999999999\n", "line 4: bad frame count"},
+      {head + "e 1296001 back\nframes 3\n", "line 4: bad event"},
+      {head + "d 1296001 0000000000000001\n", "line 4: bad frame number"},
+      // A word the writer could not write back the same.
+      {head + "culture en-US\r\r\nframes 1\n", "line 4: a control character in the line"},
+      {head + "scene Le\rvel\nframes 1\n", "line 4: a control character in the line"},
+      {head + "scene Le\tvel\nframes 1\n", "line 4: a control character in the line"},
       {head + "screen 0x10\nframes 1\n", "line 4: bad screen size"},
       {head + "colour red\nframes 1\n", "line 4: unknown or malformed line"},
-      {head, "no frame count"},
+      {head, "no frame count, and no frame recorded"},
       {"kiddoc-session 1\nframes 2\n", "no clock start"},
   };
   for (const auto& c : cases) {
@@ -111,13 +131,14 @@ TEST(SessionRecording, AResizeIsRecordedWithItsFrameAndReplayedHeadless) {
     test::TestWorld w;
     SessionRecording start;
     start.now = "2026-01-05T10:00";
-    SessionRecorder recorder(w.engine(), start);
+    const std::filesystem::path file = w.dataDir() / "resize.session";
+    SessionRecorder recorder(w.engine(), start, file);
+    ASSERT_EQ(recorder.error(), "");
     w.frames(3);
     w->service<Input>().feedScreenSize(450, 800);
     w.frames(2);
-    const std::filesystem::path file = w.dataDir() / "resize.session";
     std::string error;
-    ASSERT_TRUE(recorder.finish(file, error)) << error;
+    ASSERT_TRUE(recorder.finish(error)) << error;
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
@@ -139,6 +160,102 @@ TEST(SessionRecording, AResizeIsRecordedWithItsFrameAndReplayedHeadless) {
   EXPECT_EQ(camera.screenHeight(), 800);
   std::ostringstream out;
   EXPECT_EQ(replayer.finish(out), 0) << out.str();
+}
+
+// Whatever the reader accepts is written back so that it reads the same again.
+TEST(SessionRecording, WhatIsReadIsWrittenBackTheSame) {
+  const std::string head = "kiddoc-session 1\nseed 1\nnow 2026-01-05T10:00\n";
+  const std::string texts[] = {
+      head + "frames 3\ne 1 down 1.5 2\nd 3 0000000000000009\n",                       // the count in the head
+      head + "e 1 down 1.5 2\nd 3 0000000000000009\nframes 3\n",                       // the count closing it
+      "kiddoc-session 1\r\nseed 1\r\nnow 2026-01-05T10:00\r\nculture de-DE\r\nframes 2\r\n",  // CRLF lines
+      head + "scene Level\nt 2 0.05\nd 2 0000000000000009\n",                           // cut short
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    ReadRecording first = readRecording(text);
+    ASSERT_TRUE(first.ok()) << first.error;
+    const std::string written = writeRecording(first.recording);
+    ReadRecording again = readRecording(written);
+    ASSERT_TRUE(again.ok()) << again.error;
+    EXPECT_EQ(writeRecording(again.recording), written);
+    EXPECT_EQ(again.recording.culture, first.recording.culture);
+    EXPECT_EQ(again.recording.scene, first.recording.scene);
+    EXPECT_EQ(again.recording.frames, first.recording.frames);
+  }
+}
+
+// Moves its object to where the pointer is, so the scene's state follows the recorded input.
+class PointerFollower : public Component {
+ public:
+  void onFrame() override {
+    const Vec2 p = engine().service<Input>().pointerPosition();
+    gameObject().setLocalPosition({p.x, p.y, 0});
+  }
+};
+
+// A session killed while it runs leaves its recording on disk up to the last frame written,
+// even with its last line cut in the middle; it replays, and checks, up to there.
+TEST(SessionRecording, ARecordingCutShortByAKillReplaysUpToItsEnd) {
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "cut_short.session";
+  std::string onDisk;
+  {
+    test::TestWorld w;
+    w.engine().createObject("Finger")->addComponent<PointerFollower>();
+    SessionRecording start;
+    start.now = "2026-01-05T10:00";
+    start.digestEvery = 1;
+    SessionRecorder recorder(w.engine(), start, file);
+    ASSERT_EQ(recorder.error(), "");
+    auto& input = w->service<Input>();
+    for (int i = 0; i < 30; ++i) {
+      input.feedPointerMove({10.0f + i, 20.0f + 2 * i});
+      w.frame();
+    }
+    // Killed here: no finish, no destructor; the file is what was flushed so far.
+    std::ifstream in(file, std::ios::binary);
+    onDisk.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(onDisk.find("frames "), std::string::npos);
+  ASSERT_NE(onDisk.find("\nd 30 "), std::string::npos) << "the last frame is on disk";
+  struct Case {
+    const char* what;
+    std::string text;
+    uint64_t frames, digests;
+  };
+  const Case cases[] = {
+      {"cut after a whole line", onDisk, 30, 30},
+      // The last frame's digest line is cut: its event line still says the frame ran.
+      {"cut in the middle of a line", onDisk.substr(0, onDisk.size() - 5), 30, 29},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadRecording read = readRecording(c.text);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_TRUE(read.recording.cutShort);
+    EXPECT_EQ(read.recording.frames, c.frames);
+    test::TestWorld w;
+    w.engine().createObject("Finger")->addComponent<PointerFollower>();
+    SessionReplayer replayer(w.engine(), read.recording, true);
+    while (!replayer.done()) replayer.playFrame();
+    std::ostringstream out;
+    EXPECT_EQ(replayer.finish(out), 0) << out.str();
+    EXPECT_NE(out.str().find("cut short"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(std::to_string(c.frames) + " frames, " + std::to_string(c.digests) + " digests equal"), std::string::npos)
+        << out.str();
+  }
+}
+
+// A check with nothing to compare does not pass.
+TEST(SessionRecording, ACheckWithNoDigestFails) {
+  ReadRecording read = readRecording("kiddoc-session 1\nseed 1\nnow 2026-01-05T10:00\nframes 2\n");
+  ASSERT_TRUE(read.ok()) << read.error;
+  test::TestWorld w;
+  SessionReplayer replayer(w.engine(), read.recording, true);
+  while (!replayer.done()) replayer.playFrame();
+  std::ostringstream out;
+  EXPECT_EQ(replayer.finish(out), 1);
+  EXPECT_NE(out.str().find("nothing was checked"), std::string::npos) << out.str();
 }
 
 TEST(SceneDigest, FollowsTheSceneStateNotItsHistory) {

@@ -1,6 +1,8 @@
 #include "app/replay/session_recording.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <sstream>
 
@@ -75,7 +77,7 @@ const char* inputEventName(InputEventKind kind) {
   return "?";
 }
 
-std::string writeRecording(const SessionRecording& r) {
+std::string recordingHead(const SessionRecording& r) {
   std::ostringstream out;
   out << kMagic << "\n";
   out << "seed " << r.seed << "\n";
@@ -88,28 +90,42 @@ std::string writeRecording(const SessionRecording& r) {
   out << "screen " << r.width << "x" << r.height << "\n";
   out << "data " << (r.freshData ? "fresh" : "existing") << "\n";
   out << "digest-every " << r.digestEvery << "\n";
-  out << "frames " << r.frames << "\n";
+  return out.str();
+}
+
+std::string eventLine(const RecordedEvent& ev) {
+  std::string line = "e " + number(ev.frame) + " " + inputEventName(ev.kind);
+  const bool pointer = ev.kind == InputEventKind::Move || ev.kind == InputEventKind::Down || ev.kind == InputEventKind::Up;
+  if (pointer) line += " " + number(ev.position.x) + " " + number(ev.position.y);
+  if (ev.kind == InputEventKind::Resize)
+    line += " " + number(static_cast<int>(ev.position.x)) + " " + number(static_cast<int>(ev.position.y));
+  return line + "\n";
+}
+
+std::string frameLengthLine(const RecordedFrameLength& length) {
+  return "t " + number(length.frame) + " " + number(length.seconds) + "\n";
+}
+
+std::string digestLine(const RecordedDigest& digest) { return "d " + number(digest.frame) + " " + digestText(digest.digest) + "\n"; }
+
+std::string framesLine(uint64_t frames) { return "frames " + number(frames) + "\n"; }
+
+std::string writeRecording(const SessionRecording& r) {
+  std::string out = recordingHead(r);
   // Events, frame lengths and digests in frame order, the way they happened.
   size_t e = 0, t = 0, d = 0;
   while (e < r.events.size() || t < r.frameLengths.size() || d < r.digests.size()) {
     uint64_t fe = e < r.events.size() ? r.events[e].frame : UINT64_MAX;
     uint64_t ft = t < r.frameLengths.size() ? r.frameLengths[t].frame : UINT64_MAX;
     uint64_t fd = d < r.digests.size() ? r.digests[d].frame : UINT64_MAX;
-    if (ft <= fe && ft <= fd) {
-      out << "t " << ft << " " << number(r.frameLengths[t++].seconds) << "\n";
-    } else if (fe <= fd) {
-      const RecordedEvent& ev = r.events[e++];
-      out << "e " << ev.frame << " " << inputEventName(ev.kind);
-      bool pointer = ev.kind == InputEventKind::Move || ev.kind == InputEventKind::Down || ev.kind == InputEventKind::Up;
-      if (pointer) out << " " << number(ev.position.x) << " " << number(ev.position.y);
-      if (ev.kind == InputEventKind::Resize)
-        out << " " << static_cast<int>(ev.position.x) << " " << static_cast<int>(ev.position.y);
-      out << "\n";
-    } else {
-      out << "d " << fd << " " << digestText(r.digests[d++].digest) << "\n";
-    }
+    if (ft <= fe && ft <= fd)
+      out += frameLengthLine(r.frameLengths[t++]);
+    else if (fe <= fd)
+      out += eventLine(r.events[e++]);
+    else
+      out += digestLine(r.digests[d++]);
   }
-  return out.str();
+  return out + framesLine(r.frames);
 }
 
 ReadRecording readRecording(std::string_view text) {
@@ -118,23 +134,37 @@ ReadRecording readRecording(std::string_view text) {
   r.now.clear();
   int lineNumber = 0;
   bool sawMagic = false, sawFrames = false;
+  uint64_t lastFrame = 0;  // the latest frame any line names
   auto fail = [&](const std::string& what) {
     result.error = "line " + std::to_string(lineNumber) + ": " + what;
     result.recording = {};
     return result;
   };
+  // A frame number: a whole number no larger than the longest recording.
+  auto frameAt = [&](std::string_view word) -> std::optional<uint64_t> {
+    auto frame = parseNumber<uint64_t>(word);
+    if (!frame || *frame > kMaxRecordedFrames) return std::nullopt;
+    lastFrame = std::max(lastFrame, *frame);
+    return frame;
+  };
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
+    const bool unfinished = end == std::string_view::npos;
+    if (unfinished) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNumber;
+    // The last line of a session cut short may have been cut in the middle: it is not read.
+    if (unfinished && !sawFrames && sawMagic && !line.empty()) break;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) {
       if (end == text.size()) break;
       continue;
     }
+    // The writer never writes one, so a word holding one could not be written back the same.
+    if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+      return fail("a control character in the line");
     if (!sawMagic) {
       if (line != kMagic) return fail("not a kiddoc session recording (the first line must be \"" + std::string(kMagic) + "\")");
       sawMagic = true;
@@ -146,7 +176,7 @@ ReadRecording readRecording(std::string_view text) {
     auto need = [&](size_t n) { return w.size() == n; };
     if (key == "e") {
       if (w.size() < 3) return fail("an event needs a frame and a kind");
-      auto frame = parseNumber<uint64_t>(w[1]);
+      auto frame = frameAt(w[1]);
       const EventName* kind = nullptr;
       for (auto& e : kEventNames)
         if (w[2] == e.name) kind = &e;
@@ -155,7 +185,7 @@ ReadRecording readRecording(std::string_view text) {
       if (kind->pointer) {
         if (!need(5)) return fail("a pointer event needs X and Y");
         auto x = parseNumber<float>(w[3]), y = parseNumber<float>(w[4]);
-        if (!x || !y) return fail("bad pointer position \"" + std::string(line) + "\"");
+        if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y)) return fail("bad pointer position \"" + std::string(line) + "\"");
         ev.position = {*x, *y};
       } else if (kind->kind == InputEventKind::Resize) {
         if (!need(5)) return fail("a resize event needs a width and a height");
@@ -170,11 +200,12 @@ ReadRecording readRecording(std::string_view text) {
       r.events.push_back(ev);
     } else if (key == "t" || key == "d") {
       if (!need(3)) return fail(std::string(key) + " needs a frame and a value");
-      auto frame = parseNumber<uint64_t>(w[1]);
+      auto frame = frameAt(w[1]);
       if (!frame) return fail("bad frame number \"" + std::string(w[1]) + "\"");
       if (key == "t") {
         auto seconds = parseNumber<double>(w[2]);
-        if (!seconds || *seconds < 0 || *seconds > 1) return fail("bad frame length \"" + std::string(w[2]) + "\"");
+        if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > 1)
+          return fail("bad frame length \"" + std::string(w[2]) + "\"");
         r.frameLengths.push_back({*frame, *seconds});
       } else {
         auto digest = parseHex(w[2]);
@@ -213,8 +244,9 @@ ReadRecording readRecording(std::string_view text) {
       if (!n || *n < 1) return fail("bad digest-every");
       r.digestEvery = *n;
     } else if (key == "frames" && need(2)) {
+      if (sawFrames) return fail("a second frame count");
       auto n = parseNumber<uint64_t>(w[1]);
-      if (!n) return fail("bad frame count");
+      if (!n || *n > kMaxRecordedFrames) return fail("bad frame count (0 to " + std::to_string(kMaxRecordedFrames) + ")");
       r.frames = *n;
       sawFrames = true;
     } else {
@@ -222,9 +254,15 @@ ReadRecording readRecording(std::string_view text) {
     }
   }
   if (!sawMagic) return fail("empty file, not a kiddoc session recording");
-  if (!sawFrames) return fail("no frame count (the recording was cut short)");
   if (r.now.empty()) return fail("no clock start");
-  if (!r.events.empty() && r.events.back().frame > r.frames) return fail("an event after the last frame");
+  if (!sawFrames) {
+    // Cut short: the session as far as it was written.
+    if (lastFrame == 0) return fail("no frame count, and no frame recorded (the recording was cut short before its first frame)");
+    r.frames = lastFrame;
+    r.cutShort = true;
+  } else if (lastFrame > r.frames) {
+    return fail("a line names frame " + std::to_string(lastFrame) + ", after the last frame " + std::to_string(r.frames));
+  }
   return result;
 }
 

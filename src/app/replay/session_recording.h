@@ -9,9 +9,15 @@
 //   seed 7                     now 2026-01-05T10:00      culture en-US
 //   platform VIVO              host reward               enable-ad yes
 //   scene Start                screen 720x1280           data fresh|existing
-//   digest-every 1             frames 5400
+//   digest-every 1
 //   e FRAME down|move|up X Y   e FRAME back|pause|resume|quit   e FRAME resize WIDTH HEIGHT
 //   t FRAME SECONDS            d FRAME HEX16
+//   frames 5400
+//
+// The lines after the head come in frame order, written as the session runs; "frames" closes a
+// session that ended cleanly (older files carry it in the head). A file without it was cut short
+// (the game was killed or crashed): it holds the session up to its last whole line, and plays
+// back that far.
 //
 // Reading checks every line; a bad file gives one error naming the line, never a half session.
 #include <cstdint>
@@ -52,12 +58,25 @@ struct SessionRecording {
   bool freshData = true;  // the data folder was empty when the session started
   int digestEvery = 1;
   uint64_t frames = 0;  // frames run
+  bool cutShort = false;  // read from a file without its closing frame count
   std::vector<RecordedEvent> events;
   std::vector<RecordedFrameLength> frameLengths;
   std::vector<RecordedDigest> digests;
 };
 
+// The longest session a recording holds: six hours at 60 frames a second.
+constexpr uint64_t kMaxRecordedFrames = uint64_t{60} * 60 * 60 * 6;
+// No recording of that length comes near this.
+constexpr size_t kMaxRecordingBytes = size_t{64} << 20;
+
 std::string writeRecording(const SessionRecording& recording);
+// The pieces a recording is written in as the session runs: the head (everything before the
+// first frame), one line each, and the closing frame count.
+std::string recordingHead(const SessionRecording& recording);
+std::string eventLine(const RecordedEvent& event);
+std::string frameLengthLine(const RecordedFrameLength& length);
+std::string digestLine(const RecordedDigest& digest);
+std::string framesLine(uint64_t frames);
 
 struct ReadRecording {
   SessionRecording recording;

@@ -61,6 +61,9 @@ int SessionReplayer::finish(std::ostream& out) {
   }
   *alive_ = false;
   alive_.reset();
+  if (recording_.cutShort)
+    out << "replay: the recording was cut short (no closing frame count); played up to its last frame, " << recording_.frames
+        << std::endl;
   if (frames < recording_.frames) out << "replay: the game quit at frame " << frames << " of " << recording_.frames << std::endl;
   if (!check_) {
     out << "replay: " << frames << " frames played" << std::endl;
@@ -72,6 +75,10 @@ int SessionReplayer::finish(std::ostream& out) {
     return 1;
   }
   if (frames < recording_.frames) return 1;
+  if (mismatch_->compared == 0) {
+    out << "replay: " << frames << " frames and no digest to compare: nothing was checked" << std::endl;
+    return 1;
+  }
   out << "replay: " << frames << " frames, " << mismatch_->compared << " digests equal" << std::endl;
   return 0;
 }
