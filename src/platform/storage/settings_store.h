@@ -14,11 +14,14 @@ class Clock;
 class SettingsStore {
  public:
   // Loads <dataDir>/settings.json, creating the folder when needed. A missing file is an empty
-  // store. A file that cannot be read as a JSON object of integers and texts is moved aside as
-  // settings.json.corrupt-<YYYYMMDD-HHMMSS>[-N] (the time from `clock`, or the system clock), an
-  // error naming it is logged and the store starts empty.
-  // False when the folder cannot be made or the file cannot be read or moved aside; the store is
-  // then empty and in memory only, so the file on disk is never overwritten.
+  // store. A JSON object some of whose values the store can't hold (true, null, 1.5, a list, an
+  // integer beyond 32 bits, text that is not UTF-8) keeps every other key: each key left out is
+  // named once in the log, the original is copied to settings.json.corrupt-<YYYYMMDD-HHMMSS>[-N]
+  // (the time from `clock`, or the system clock) and the clean store is written at once. Anything
+  // else (broken JSON, not an object, not a plain file, over 16 MiB) is moved to that name
+  // unread, an error naming it is logged and the store starts empty.
+  // False when the folder cannot be made or the file cannot be read, copied or moved aside; the
+  // store is then in memory only, so the file on disk is never overwritten.
   bool open(const std::filesystem::path& dataDir);
   bool open(const std::filesystem::path& dataDir, const Clock& clock);
 
