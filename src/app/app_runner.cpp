@@ -21,9 +21,11 @@
 #include "platform/core/worker_pool.h"
 #include "platform/host/host_service.h"
 #include "platform/log/log.h"
+#include "platform/render/baked_sprites.h"
 #include "platform/render/font_library.h"
 #include "platform/render/renderer.h"
 #include "platform/render/warm_memory.h"
+#include "platform/resources/asset_paths.h"
 #include "platform/resources/file_reader.h"
 #include "platform/scene/scene_manager.h"
 
@@ -113,6 +115,15 @@ int finishRecording(std::unique_ptr<SessionRecorder>& recorder, std::ostream& er
   return 1;
 }
 
+// Where an installed game reads its assets and keeps its settings, for people and for the
+// package's check.
+void printPaths(const Options& options, std::ostream& out) {
+  auto shown = [](const std::filesystem::path& p) { return p.empty() ? std::string("(none)") : p.string(); };
+  out << "assets: " << shown(AssetPaths::root()) << "\n"
+      << "baked pictures: " << shown(BakedSprites::folder()) << "\n"
+      << "settings: " << shown(options.dataDir) << "\n";
+}
+
 }  // namespace
 
 EngineConfig engineConfigFor(const Options& options) {
@@ -147,6 +158,10 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   if (parsed.options.help) {
     out << usage();
+    return 0;
+  }
+  if (parsed.options.paths) {
+    printPaths(parsed.options, out);
     return 0;
   }
   if (!parsed.options.replay.empty()) return runReplay(parsed.options, out, err);

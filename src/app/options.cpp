@@ -34,6 +34,7 @@ struct OptionInfo {
 
 constexpr OptionInfo kOptions[] = {
     {"--help", nullptr, "show this text and exit"},
+    {"--paths", nullptr, "print the folders of the assets, the baked pictures and the settings, and exit"},
     {"--headless", nullptr, "run without a window (frames of exactly 1/60 s)"},
     {"--scene", "NAME|FILE", "start in this scene instead of the first one of the build list"},
     {"--frames", "N", "run N frames of 1/60 s, then exit (headless default: 1)"},
@@ -126,6 +127,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
     auto bad = [&](const char* expected) { return fail("bad value \"" + value + "\" for " + name + ": expected " + expected); };
 
     if (name == "--help") o.help = true;
+    else if (name == "--paths") o.paths = true;
     else if (name == "--headless") o.headless = true;
     else if (name == "--log") o.log = true;
     else if (name == "--bot") o.bot = true;

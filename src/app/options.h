@@ -19,6 +19,7 @@ struct ScreenSize {
 
 struct Options {
   bool help = false;
+  bool paths = false;                 // print where the game reads and writes its files
   bool headless = false;
   std::string scene;                  // name in the build list or a scene file; empty: the first scene
   std::optional<int> frames;          // run this many frames of 1/60 s, then exit

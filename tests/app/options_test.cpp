@@ -124,7 +124,7 @@ TEST(Options, BotRecordAndReplay) {
 
 TEST(Options, HelpListsEveryOption) {
   const std::string text = usage();
-  for (const char* name : {"--help", "--headless", "--scene", "--frames", "--data-dir", "--seed", "--now", "--culture",
+  for (const char* name : {"--help", "--paths", "--headless", "--scene", "--frames", "--data-dir", "--seed", "--now", "--culture",
                            "--log", "--screen", "--screenshot", "--screenshot-dir", "--script", "--platform", "--host",
                            "--enable-ad", "--bot", "--record", "--replay", "--replay-check", "--digest-every"}) {
     EXPECT_NE(text.find(std::string("  ") + name + " "), std::string::npos) << name;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/resources/asset_paths.h"
+
 #ifndef KIDDOC_BAKED_SPRITES_DIR
 #define KIDDOC_BAKED_SPRITES_DIR ""
 #endif
@@ -25,12 +27,20 @@ fs::path fromEnvironment() {
   return env != nullptr && *env != '\0' ? fs::path(env) : fs::path();
 }
 
+// The sprites whose pictures the build's baked folder holds: an installed copy sits with its own
+// assets (<assets>/built/baked_sprites beside <assets>/sprites); the build tree's folder only
+// knows the source tree's sprites.
+fs::path spritesBakedInto(const fs::path& baked) {
+  if (baked != fs::path(KIDDOC_BAKED_SPRITES_DIR)) return baked.parent_path().parent_path() / "sprites";
+  return fs::path(KIDDOC_SOURCE_DIR) / "assets" / "sprites";
+}
+
 }  // namespace
 
 fs::path BakedSprites::folder() {
   if (!overrideFolder().empty()) return overrideFolder();
   if (fs::path env = fromEnvironment(); !env.empty()) return env;
-  return fs::path(KIDDOC_BAKED_SPRITES_DIR);
+  return AssetPaths::builtFolder(KIDDOC_BAKED_SPRITES_DIR);
 }
 
 void BakedSprites::setFolder(const fs::path& folder) { overrideFolder() = folder; }
@@ -39,10 +49,9 @@ fs::path BakedSprites::pictureFor(const fs::path& svg) {
   const fs::path baked = folder();
   if (baked.empty()) return {};
   std::error_code ec;
-  // The build's folder only knows the source tree's sprites: an SVG of the same name elsewhere
-  // (another assets folder) is a different picture.
+  // An SVG of the same name in another assets folder is a different picture.
   if (overrideFolder().empty() && fromEnvironment().empty() &&
-      !fs::equivalent(svg.parent_path(), fs::path(KIDDOC_SOURCE_DIR) / "assets" / "sprites", ec))
+      !fs::equivalent(svg.parent_path(), spritesBakedInto(baked), ec))
     return {};
   fs::path picture = baked / svg.filename();
   picture.replace_extension(".png");

@@ -11,8 +11,9 @@ class BakedSprites {
  public:
   // The baked picture standing for `svg`, or an empty path.
   static std::filesystem::path pictureFor(const std::filesystem::path& svg);
-  // The folder set with setFolder; else KIDDOC_BAKED_SPRITES when set; else the build's own
-  // folder, which only holds pictures of the source tree's sprites.
+  // The folder set with setFolder; else KIDDOC_BAKED_SPRITES when set; else the installed copy
+  // beside the assets (AssetPaths::builtFolder), which holds pictures of those assets' sprites;
+  // else the build's own folder, which only holds pictures of the source tree's sprites.
   static std::filesystem::path folder();
   // Overrides folder() (tests); an empty path removes the override.
   static void setFolder(const std::filesystem::path& folder);
