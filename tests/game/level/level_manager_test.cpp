@@ -103,7 +103,7 @@ TEST_F(LevelManagerTest, MovementOfTheInnerAndOuterToolsIsSwitchedThroughTheirDr
 TEST_F(LevelManagerTest, TheClockShowsFor3Point9Seconds) {
   w.load(R"({"objects": [
     {"name": "SoundManager", "components": [{"type": "SoundManager", "smallClockSound": "./Clock"}],
-     "children": [{"name": "Clock", "components": [{"type": "AudioSource", "clip": "SmallClockSound.wav"}]}]},
+     "children": [{"name": "Clock", "components": [{"type": "AudioSource", "clip": "SmallClockSound.ogg"}]}]},
     {"name": "ClockHolder", "active": false, "children": [
       {"name": "Icon", "components": [{"type": "Animator", "controller": "small_clock.json"}]}]}]})");
   LevelManager& l = level({{"clockAnimationHolder", "ClockHolder"}});

@@ -62,7 +62,7 @@ inline Json scene(const PanelOptions& o) {
   Json& sounds = j["objects"][2];
   for (const char* s : {"woundStichedSound:WoundStichedSound", "boneMatchedSound:BoneMatchedSound"}) {
     std::string entry = s;
-    const std::string field = entry.substr(0, entry.find(':')), clip = entry.substr(entry.find(':') + 1) + ".wav";
+    const std::string field = entry.substr(0, entry.find(':')), clip = entry.substr(entry.find(':') + 1) + ".ogg";
     sounds["components"][0][field] = "./" + field;
     sounds["children"].push_back({{"name", field}, {"components", {{{"type", "AudioSource"}, {"clip", clip}}}}});
   }
