@@ -13,7 +13,7 @@ namespace soundbake {
 constexpr double kClipLoudnessDb = -16;
 constexpr double kMusicLoudnessDb = -26;
 // Peaks stay this far under full scale, with room for the encoder's small overshoots.
-constexpr double kPeakCeilingDb = -1.5;
+constexpr double kPeakCeilingDb = -2.0;
 
 // The finished clip; false and `error` set when the render is too short for the score.
 bool finishClip(const Score& score, Audio& audio, std::string* error);

@@ -157,6 +157,13 @@ void SoundManager::declareFields(kd::FieldList<SoundManager>& f) {
       .setting("musicOnSprite", &SoundManager::musicOnSprite);
 }
 
+std::vector<std::string_view> SoundManager::PlayableSoundNames() {
+  std::vector<std::string_view> names;
+  for (const auto& entry : kSoundNames)
+    if (entry.play) names.push_back(entry.name);
+  return names;
+}
+
 SoundManager* SoundManager::Instance() {
   if (!instance)
     if (kd::Engine* engine = kd::Engine::currentOrNull()) instance = engine->findComponent<SoundManager>();

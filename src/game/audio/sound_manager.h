@@ -26,6 +26,8 @@ class SoundManager : public kd::Component {
   static SoundManager* Instance();
 
   static void PlaySound(std::string_view soundName);
+  // Every name PlaySound knows, in the table's order.
+  static std::vector<std::string_view> PlayableSoundNames();
   // Fades the named source out (0.03 per frame) and stops it.
   static void StopSound(std::string_view soundName);
   static bool IsSoundPlaying(std::string_view soundName);
