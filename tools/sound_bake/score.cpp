@@ -139,6 +139,8 @@ class Builder {
   void play(const std::vector<std::string>& tokens) {
     for (const std::string& t : tokens) token(t);
   }
+  double lastNoteStart() const { return lastNoteStart_; }
+  double cursor() const { return cursor_; }
 
  private:
   std::int64_t tick(double beat) const { return std::llround(beat * Score::kTicksPerBeat); }
@@ -208,6 +210,7 @@ class Builder {
         const int note = pitch(notes.substr(start, plus - start)) + (channel_ == 9 ? 0 : transpose_);
         if (note < 0 || note > 127) fail("transposed out of range: \"" + t + "\"");
         const auto n = static_cast<std::uint8_t>(note);
+        lastNoteStart_ = std::max(lastNoteStart_, cursor_);
         add(tick(cursor_), 2, {static_cast<std::uint8_t>(0x90 | channel_), n, static_cast<std::uint8_t>(velocity_)});
         add(tick(cursor_ + length_ * gate_), 0, {static_cast<std::uint8_t>(0x80 | channel_), n, 0});
         score_.lastBeat = std::max(score_.lastBeat, cursor_ + length_ * gate_);
@@ -224,6 +227,7 @@ class Builder {
   double gate_ = 0.9;
   int velocity_ = 90;
   int transpose_ = 0;
+  double lastNoteStart_ = 0;
 };
 
 }  // namespace
@@ -293,6 +297,14 @@ std::optional<Score> parseScore(const std::string& text, std::string* error) {
       builder.setUp(part, settings);
       size_t at = 0;
       builder.play(expandRepeats(expandDefines(part.tokens, defines), at, false));
+      // Every part of a loop runs its whole length: a bar miscounted would put the parts out of step.
+      if (score.loopBeats > 0 && std::fabs(builder.cursor() - score.loopBeats) > 1e-6)
+        fail("part \"" + part.name + "\" runs " + std::to_string(builder.cursor()) + " beats, the loop " +
+             std::to_string(score.loopBeats));
+      // A note struck after the loop point would sound in the next pass, out of time.
+      if (score.loopBeats > 0 && builder.lastNoteStart() >= score.loopBeats - 1e-9)
+        fail("part \"" + part.name + "\" strikes a note at beat " + std::to_string(builder.lastNoteStart()) +
+             ", past the loop of " + std::to_string(score.loopBeats));
     }
   } catch (const ScoreError& e) {
     if (error) *error = "line " + std::to_string(lineNumber) + ": " + e.text;
