@@ -88,6 +88,10 @@ TEST(SoundBakeScore, ALoopIsWrittenTwiceWithItsSettingsOnce) {
   EXPECT_EQ(count(twice, std::string("\x90\x3C", 2)), 2u) << "the note in both passes";
   EXPECT_EQ(count(twice, std::string("\xC0\x0C", 2)), 1u) << "the program set once";
   EXPECT_EQ(count(once, std::string("\x90\x3C", 2)), 1u);
+  // What a part plays at its first beat (a pitch bend back to the middle) comes in both passes.
+  const std::string bent = midiFileFor(parse("loop 1\npart a channel=0 program=13\n  bend=0 c4:1/2 bend=-4000 d4\n"));
+  EXPECT_EQ(count(bent, std::string("\xE0\x00\x40", 3)), 2u);
+  EXPECT_EQ(count(bent, std::string("\xC0\x0C", 2)), 1u);
 }
 
 std::vector<float> sine(double seconds, double hz, double amplitude, int rate = 44100) {
@@ -130,6 +134,13 @@ TEST(SoundBakeFinish, ALoopIsOnePeriodLevelledUnderTheEffects) {
   EXPECT_LT(std::fabs(meanOf(x)), 1e-4);
   EXPECT_NEAR(loudnessDb(x, 44100), kMusicLoudnessDb, 0.2);
   EXPECT_LE(std::fabs(x.front() - x.back()), 2 * stepRms(x)) << "the wrap is as smooth as the rest";
+
+  // A tone that does not fit the period (as when the passes fall differently on the
+  // synthesiser's blocks): cut plainly, the wrap would jump; blended, it runs on smoothly.
+  Audio uneven;
+  uneven.mono = sine(2.5, 101.3, 0.5);
+  ASSERT_TRUE(finishClip(score, uneven, &error)) << error;
+  EXPECT_LE(std::fabs(uneven.mono.front() - uneven.mono.back()), 2 * stepRms(uneven.mono));
 
   Audio shortRender;
   shortRender.mono = sine(1.5, 100, 0.5);

@@ -10,6 +10,8 @@ namespace soundbake {
 
 namespace {
 
+// How long the end of a loop is blended into what led into its start.
+constexpr double kLoopBlendSeconds = 0.05;
 // How long a one-shot may ring on after its last note.
 constexpr double kRingSeconds = 0.6;
 
@@ -99,7 +101,19 @@ bool finishClip(const Score& score, Audio& audio, std::string* error) {
       if (error) *error = "the render holds " + std::to_string(x.size()) + " samples, two periods need " + std::to_string(2 * period);
       return false;
     }
-    x = std::vector<float>(x.begin() + static_cast<long>(period), x.begin() + static_cast<long>(2 * period));
+    std::vector<float> cut(x.begin() + static_cast<long>(period), x.begin() + static_cast<long>(2 * period));
+    // The synthesiser starts notes on 64-sample blocks, so a period that is not a whole number of
+    // blocks plays a little differently each pass. The cut's last moments are blended into those
+    // that came just before its start in the render (the same notes, one pass earlier): the
+    // last sample then leads into the first as it did in the render. Where the passes are alike
+    // (a period of whole blocks) the blend changes nothing.
+    const size_t blend = std::min(period, static_cast<size_t>(audio.sampleRate * kLoopBlendSeconds));
+    for (size_t i = 0; i < blend; ++i) {
+      const float w = static_cast<float>(i + 1) / static_cast<float>(blend);
+      const size_t at = period - blend + i;
+      cut[at] = (1 - w) * cut[at] + w * x[at];
+    }
+    x = std::move(cut);
     removeDc(x);
   } else {
     removeDc(x);

@@ -30,9 +30,9 @@ std::string midiFileFor(const Score& score) {
     const std::int64_t period = std::llround(score.loopBeats * Score::kTicksPerBeat);
     for (int pass = 0; pass < 2; ++pass)
       for (const MidiEvent& e : score.events) {
-        // Settings are made once; the second pass only repeats the notes.
-        if (pass == 1 && e.tick == 0 && e.order == 1) continue;
-        events.push_back({e.tick + pass * period, e.order, e.bytes});
+        // The parts' settings are made once; the second pass repeats what the parts play.
+        if (pass == 1 && e.partSetting) continue;
+        events.push_back({e.tick + pass * period, e.order, e.bytes, e.partSetting});
       }
     end = 2 * period + tail;
   } else {

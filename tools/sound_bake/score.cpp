@@ -112,6 +112,7 @@ class Builder {
 
   void setUp(const Part& part, const std::vector<std::pair<std::string, std::string>>& settings) {
     channel_ = part.channel;
+    const size_t first = score_.events.size();
     int program = -1;
     for (const auto& [key, value] : settings) {
       if (key == "channel") continue;
@@ -134,6 +135,7 @@ class Builder {
     } else if (channel_ == 9) {
       score_.instruments.push_back(part.name + ": percussion");
     }
+    for (size_t i = first; i < score_.events.size(); ++i) score_.events[i].partSetting = true;
   }
 
   void play(const std::vector<std::string>& tokens) {
@@ -145,7 +147,7 @@ class Builder {
  private:
   std::int64_t tick(double beat) const { return std::llround(beat * Score::kTicksPerBeat); }
 
-  void add(std::int64_t at, int order, std::vector<std::uint8_t> bytes) { score_.events.push_back({at, order, std::move(bytes)}); }
+  void add(std::int64_t at, int order, std::vector<std::uint8_t> bytes) { score_.events.push_back({at, order, std::move(bytes), false}); }
 
   void controller(double beat, int number, int value) {
     add(tick(beat), 1, {static_cast<std::uint8_t>(0xB0 | channel_), static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(value)});

@@ -15,6 +15,7 @@ struct MidiEvent {
   std::int64_t tick = 0;
   int order = 0;  // at one tick: note-offs, then settings, then note-ons
   std::vector<std::uint8_t> bytes;
+  bool partSetting = false;  // from a part's header line: made once, not at every pass of a loop
 };
 
 struct Score {
