@@ -64,6 +64,7 @@ TEST(SoundBakeScore, MistakesNameTheirLine) {
       {"part a channel=0 program=129\n", "line 1: program must be a whole number from 1 to 128: \"129\""},
       {"kind loud\n", "line 1: kind is \"clip\" or \"music\", not \"loud\""},
       {"define a $a\npart a channel=0\n  $a\n", "line 2: defines nest too deep (does one use itself?)"},
+      {"part a channel=0\n  [ [ [ c4 ]x200 ]x200 ]x200\n", "line 1: repeats spell out more than 1000000 tokens"},
       {"loop 2\npart a channel=0\n  c4:1 d4 e4\n", "line 2: part \"a\" runs 3.000000 beats, the loop 2.000000"},
       {"loop 2\npart a channel=0\n  c4:1 d4 @2 e4 @2\n", "line 2: part \"a\" strikes a note at beat 2.000000, past the loop of 2.000000"},
   };

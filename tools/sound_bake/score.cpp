@@ -58,6 +58,9 @@ std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
+// More than any piece needs, few enough that a runaway nest of repeats or defines can't eat the memory.
+constexpr size_t kMostTokens = 1000000;
+
 using Defines = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 // Names given with "define NAME tokens..." spelled out wherever "$NAME" stands (defines may use
@@ -73,6 +76,7 @@ std::vector<std::string> expandDefines(const std::vector<std::string>& tokens, c
     auto it = std::find_if(defines.begin(), defines.end(), [&](const auto& d) { return d.first == t.substr(1); });
     if (it == defines.end()) fail("\"" + t + "\" is not defined");
     auto inner = expandDefines(it->second, defines, depth + 1);
+    if (out.size() + inner.size() > kMostTokens) fail("defines spell out more than " + std::to_string(kMostTokens) + " tokens");
     out.insert(out.end(), inner.begin(), inner.end());
   }
   return out;
@@ -87,6 +91,8 @@ std::vector<std::string> expandRepeats(const std::vector<std::string>& tokens, s
       std::vector<std::string> inner = expandRepeats(tokens, at, true);
       const std::string& close = tokens[at - 1];
       const int times = close.size() > 2 ? integer(std::string_view(close).substr(2), "repeat count", 1, 256) : 2;
+      if (inner.size() * static_cast<size_t>(times) + out.size() > kMostTokens)
+        fail("repeats spell out more than " + std::to_string(kMostTokens) + " tokens");
       for (int i = 0; i < times; ++i) out.insert(out.end(), inner.begin(), inner.end());
     } else if (t == "]" || t.rfind("]x", 0) == 0) {
       if (!nested) fail("\"" + t + "\" closes no repeat");
