@@ -46,6 +46,10 @@ done
 svgs=$(find "$usr/share/kiddoc/sprites" -name '*.svg' | wc -l)
 baked=$(find "$usr/share/kiddoc/built/baked_sprites" -name '*.png' 2>/dev/null | wc -l)
 [ "$baked" -eq "$svgs" ] || fail "$baked baked pictures installed for $svgs sprites"
+# And every score is installed rendered, where the installed game looks for its sounds.
+scores=$(find "$usr/share/kiddoc/sounds" -name '*.score' | wc -l)
+rendered=$(find "$usr/share/kiddoc/built/sounds" -name '*.ogg' 2>/dev/null | wc -l)
+[ "$rendered" -eq "$scores" ] || fail "$rendered rendered sounds installed for $scores scores"
 for size in 16 24 32 48 64 128 256; do
   [ -s "$usr/share/icons/hicolor/${size}x${size}/apps/kiddoc.png" ] || fail "no ${size}x${size} icon"
 done

@@ -1,6 +1,7 @@
 #include "game/audio/sound_manager.h"
 
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "game/menus/menu_manager.h"
@@ -15,7 +16,7 @@ kd::Handle<SoundManager> SoundManager::instance;
 
 namespace {
 
-using Source = kd::Handle<kd::AudioSource> SoundManager::*;
+using Source = SoundManager::Source;
 
 // Which source each name reaches, and which operations know the name.
 struct SoundName {
@@ -64,7 +65,14 @@ constexpr SoundName kSoundNames[] = {
     {"WrongFruitBlenderedSound", &SoundManager::wrongFruitBlenderedSound, true, true, true},
     {"CharacterUnlockedSound", &SoundManager::characterUnlockedSound, true, true, true},
     {"Music", &SoundManager::menuMusic, true, false, true},
+    // The treatment level's own piece, and the short tunes of a finished phase and a healed
+    // patient that the music makes room for.
+    {"LevelMusic", &SoundManager::levelMusic, true, false, true},
+    {"PhaseDoneStinger", &SoundManager::phaseDoneStinger, true, false, true},
+    {"PatientHealedStinger", &SoundManager::patientHealedStinger, true, false, true},
 };
+
+bool isStinger(std::string_view soundName) { return soundName == "PhaseDoneStinger" || soundName == "PatientHealedStinger"; }
 
 enum class Operation { Play, Stop, Query };
 
@@ -85,6 +93,12 @@ kd::AudioSource* sourceFor(std::string_view soundName, Operation operation) {
 }
 
 constexpr float kStopFadeStep = 0.03f;
+// The piece of the scene left behind fades over about a third of a second, under the curtain.
+constexpr float kMusicHandOverFadeStep = 0.05f;
+// While a stinger plays the music steps back by about 12 dB, and comes back once it is over.
+constexpr float kDuckedMusicVolume = 0.25f;
+constexpr double kDuckDownSeconds = 0.15;
+constexpr double kDuckReturnSeconds = 0.8;
 // What getInt gives for a "SoundOn" that is not a number.
 constexpr int kNotASwitchValue = INT_MIN;
 constexpr int kMenuPosition = 1;
@@ -135,9 +149,19 @@ void SoundManager::declareFields(kd::FieldList<SoundManager>& f) {
       .setting("wrongFruitBlenderedSound", &SoundManager::wrongFruitBlenderedSound)
       .setting("characterUnlockedSound", &SoundManager::characterUnlockedSound)
       .setting("menuMusic", &SoundManager::menuMusic)
+      .setting("levelMusic", &SoundManager::levelMusic)
+      .setting("phaseDoneStinger", &SoundManager::phaseDoneStinger)
+      .setting("patientHealedStinger", &SoundManager::patientHealedStinger)
       .setting("musicOffImageHolder", &SoundManager::musicOffImageHolder)
       .setting("musicOffSprite", &SoundManager::musicOffSprite)
       .setting("musicOnSprite", &SoundManager::musicOnSprite);
+}
+
+std::vector<std::string_view> SoundManager::PlayableSoundNames() {
+  std::vector<std::string_view> names;
+  for (const auto& entry : kSoundNames)
+    if (entry.play) names.push_back(entry.name);
+  return names;
 }
 
 SoundManager* SoundManager::Instance() {
@@ -147,7 +171,14 @@ SoundManager* SoundManager::Instance() {
 }
 
 void SoundManager::PlaySound(std::string_view soundName) {
-  if (auto* source = sourceFor(soundName, Operation::Play)) source->play();
+  auto* source = sourceFor(soundName, Operation::Play);
+  if (!source) return;
+  source->play();
+  if (isStinger(soundName)) {
+    SoundManager* manager = Instance();
+    manager->stopSequence("DuckMusic");
+    manager->startSequence("DuckMusic", manager->DuckMusic(source));
+  }
 }
 
 void SoundManager::StopSound(std::string_view soundName) {
@@ -169,7 +200,7 @@ void SoundManager::ToggleSound() {
     soundOn = 1;
     settings.setInt("SoundOn", 1);
     if (manager) manager->muteChildren(false);
-    PlaySound("Music");
+    PlaySound(manager ? manager->currentMusic_ : "Music");
     if (manager) manager->paintSoundButton(manager->musicOnSprite);
   } else if (soundOn == 1) {
     soundOn = 0;
@@ -192,6 +223,25 @@ kd::Sequence SoundManager::FadeOut(kd::Handle<kd::AudioSource> sound, float time
     sound->volume = moveTowardsZero(sound->volume, time);
     co_await kd::wait::frame();
   }
+}
+
+bool SoundManager::glideMusic(float target, double seconds) {
+  // The music is looked up each frame: the scene, and with it the piece, may change meanwhile.
+  kd::AudioSource* music = (this->*musicSourceFor(currentMusic_)).get();
+  if (!music) return true;
+  const auto step = static_cast<float>(engine().time().unscaledDeltaTime / seconds);
+  if (std::fabs(music->volume - target) <= step) {
+    music->volume = target;
+    return true;
+  }
+  music->volume += music->volume < target ? step : -step;
+  return false;
+}
+
+kd::Sequence SoundManager::DuckMusic(kd::Handle<kd::AudioSource> stinger) {
+  while (!glideMusic(kDuckedMusicVolume, kDuckDownSeconds)) co_await kd::wait::frame();
+  while (stinger && stinger->isPlaying()) co_await kd::wait::frame();
+  while (!glideMusic(1.0f, kDuckReturnSeconds)) co_await kd::wait::frame();
 }
 
 void SoundManager::ResetForTests() {
@@ -235,11 +285,26 @@ void SoundManager::reportMissingSource(std::string_view soundName) {
   kd::Log::error(describe() + ": no audio source for the sound \"" + std::string(soundName) + "\"");
 }
 
+SoundManager::Source SoundManager::musicSourceFor(std::string_view piece) {
+  return piece == "LevelMusic" ? &SoundManager::levelMusic : &SoundManager::menuMusic;
+}
+
+// The menus and the patient selection share one piece, which runs on from one to the other; the
+// level has its own. The piece of the scene left behind fades out.
 void SoundManager::onSceneLoaded(int buildIndex, const std::string& /*sceneName*/) {
-  const bool musicScene = buildIndex == kMenuPosition || buildIndex == kSelectionPosition ||
-                          (buildIndex == kLevelPosition && soundOn == 1);
-  if (!musicScene || IsSoundPlaying("Music")) return;
-  PlaySound("Music");
+  if (buildIndex != kMenuPosition && buildIndex != kSelectionPosition && buildIndex != kLevelPosition) return;
+  const std::string_view piece = buildIndex == kLevelPosition ? "LevelMusic" : "Music";
+  const std::string_view other = buildIndex == kLevelPosition ? "Music" : "LevelMusic";
+  if (currentMusic_ != piece) {
+    stopSequence("DuckMusic");
+    currentMusic_ = std::string(piece);
+    if (kd::AudioSource* left = (this->*musicSourceFor(other)).get(); left && left->isPlaying())
+      startSequence("FadeOut", FadeOut(left, kMusicHandOverFadeStep));
+    if (kd::AudioSource* next = (this->*musicSourceFor(piece)).get()) next->volume = 1.0f;
+  }
+  if (buildIndex == kLevelPosition && soundOn != 1) return;
+  if (IsSoundPlaying(piece)) return;
+  PlaySound(piece);
 }
 
 void SoundManager::muteChildren(bool mute) {

@@ -16,6 +16,8 @@
 
 class SoundManager : public kd::Component {
  public:
+  using Source = kd::Handle<kd::AudioSource> SoundManager::*;
+
   static int soundOn;  // 1 on, 0 off; any other value plays nothing and is left alone by ToggleSound
   static int musicOn;  // read from "MusicOn"; nothing depends on it
   static kd::Handle<SoundManager> instance;
@@ -24,6 +26,8 @@ class SoundManager : public kd::Component {
   static SoundManager* Instance();
 
   static void PlaySound(std::string_view soundName);
+  // Every name PlaySound knows, in the table's order.
+  static std::vector<std::string_view> PlayableSoundNames();
   // Fades the named source out (0.03 per frame) and stops it.
   static void StopSound(std::string_view soundName);
   static bool IsSoundPlaying(std::string_view soundName);
@@ -32,6 +36,9 @@ class SoundManager : public kd::Component {
 
   // Lowers `sound`'s volume by `time` per frame; once silent the source stops and gets full volume back.
   kd::Sequence FadeOut(kd::Handle<kd::AudioSource> sound, float time);
+
+  // Lowers the playing music while `stinger` plays, then brings it back to full volume.
+  kd::Sequence DuckMusic(kd::Handle<kd::AudioSource> stinger);
 
   // Puts the class-level fields back to their first values (tests start fresh).
   static void ResetForTests();
@@ -43,6 +50,8 @@ class SoundManager : public kd::Component {
       cremeTubeSound, spongeSound, glassSound, snowShowelSound, iceHammerSound, electroshockSound, thermometerSound,
       blanketSound, scissorsSound, dressingSound, syrupSound, fruitInBlenderSound, wrongFruitBlenderedSound,
       characterUnlockedSound, menuMusic;
+  // The level's music, and the stingers of a finished phase and a healed patient.
+  kd::Handle<kd::AudioSource> levelMusic, phaseDoneStinger, patientHealedStinger;
   // The sound button's pictures: its background while sound is off, and its "off" and "on" icons.
   kd::Sprite musicOffImageHolder, musicOffSprite, musicOnSprite;
 
@@ -55,7 +64,13 @@ class SoundManager : public kd::Component {
   void onSceneLoaded(int buildIndex, const std::string& sceneName) override;
 
  private:
+  static Source musicSourceFor(std::string_view piece);
+  // Moves the current piece's volume one frame towards `target`, a whole step taking `seconds`;
+  // true once it is there (or there is no music).
+  bool glideMusic(float target, double seconds);
   void muteChildren(bool mute);
   void paintSoundButton(const kd::Sprite& icon) const;
   std::vector<std::string> namesWithoutSource_;
+  // The piece of the scene last loaded: "Music" (menus and selection) or "LevelMusic".
+  std::string currentMusic_ = "Music";
 };

@@ -102,12 +102,19 @@ void LevelManager::CountFinishedItem() { completedOfCurrentPhase() += 1; }
 bool LevelManager::ShowNextPhaseButtonIfPhaseIsFinished() {
   if (!CheckIfPhaseIsFinished()) return false;
   SoundManager::PlaySound("BigParticle");
+  PlayPhaseFinishedStinger();
   // The last phase never shows the next-phase button.
   if (currentPhase < static_cast<int>(phaseQuests.size()) - 1) {
     if (!nextPhaseButton) throw kd::ContentError(gameObject().path() + ": nextPhaseButton is not set");
     nextPhaseButton->setActive(true);
   }
   return true;
+}
+
+// A finished phase gets its short tune; the last one, which heals the patient, a bigger one.
+void LevelManager::PlayPhaseFinishedStinger() const {
+  const bool lastPhase = currentPhase >= static_cast<int>(phaseQuests.size()) - 1;
+  SoundManager::PlaySound(lastPhase ? "PatientHealedStinger" : "PhaseDoneStinger");
 }
 
 void LevelManager::setInnerItemsMovement(bool on) {

@@ -7,8 +7,8 @@
 // Reporting a finished item (the usual protocol of the tools):
 //   1. `CountFinishedItem()`: phaseQuestsCompleted[currentPhase] += 1;
 //   2. the tool plays "ItemDoneAnimation" on its done marker;
-//   3. `ShowNextPhaseButtonIfPhaseIsFinished()`: when the phase is finished, "BigParticle" and,
-//      unless this is the last phase, the next-phase button.
+//   3. `ShowNextPhaseButtonIfPhaseIsFinished()`: when the phase is finished, "BigParticle", the
+//      phase's stinger and, unless this is the last phase, the next-phase button.
 //
 // The class carries every field of the level scene's controller; the level layout (creation) and
 // the phase changes are added in the places marked below.
@@ -94,6 +94,8 @@ class LevelManager : public kd::Component {
   void CountFinishedItem();
   // Step 3 of the reporting protocol; true when the phase is finished.
   bool ShowNextPhaseButtonIfPhaseIsFinished();
+  // The stinger of the phase just finished ("PhaseDoneStinger", or "PatientHealedStinger" for the last).
+  void PlayPhaseFinishedStinger() const;
 
   // --- phase changes and level controls (phase_changes.cpp); the scene binds them to its
   // buttons ("LevelManager.NextPhaseClicked", ...) and to the phase animations' "ActivatePhase"

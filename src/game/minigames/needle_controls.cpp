@@ -186,6 +186,7 @@ kd::Sequence NeedleControls::CompletionSequence() {
     // The stitching panel's ItemGame is not part of the phase: the tool counts itself, once.
     if (LevelManager* level = LevelManager::levelManager.get()) {
       level->CountFinishedItem();
+      if (level->CheckIfPhaseIsFinished()) level->PlayPhaseFinishedStinger();
       if (level->CheckIfPhaseIsFinished() && level->currentPhase < static_cast<int>(level->phaseQuests.size()) - 1 &&
           level->nextPhaseButton)
         level->nextPhaseButton->setActive(true);

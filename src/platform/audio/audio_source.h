@@ -12,7 +12,7 @@ namespace kd {
 
 class AudioSource : public Component {
  public:
-  AudioClipRef clip;  // file name in assets/sounds/, e.g. "ButtonClick.wav"
+  AudioClipRef clip;  // file name of the clip (see SoundFolders), e.g. "ButtonClick.ogg"
   float volume = 1;
   bool mute = false;
   bool loop = false;

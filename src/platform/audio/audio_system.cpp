@@ -5,11 +5,11 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/wav_info.h"
+#include "platform/audio/clip_info.h"
+#include "platform/audio/sound_folders.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/renderer.h"
-#include "platform/resources/asset_paths.h"
 
 namespace kd {
 
@@ -44,7 +44,7 @@ void AudioSystem::openDevice() {
     AudioSource* s = v.source.get();
     if (!v.inUse || !v.playing || !s) continue;
     Clip* c = clip(v.clip);
-    if (!c->loadedInBackend) c->loadedInBackend = backend_->loadClip(v.clip, AssetPaths::resolve("sounds/" + v.clip));
+    if (!c->loadedInBackend) c->loadedInBackend = backend_->loadClip(v.clip, SoundFolders::fileFor(v.clip));
     if (c->loadedInBackend) backend_->start(static_cast<int>(i), v.clip, s->loop, gainOf(*s));
   }
 }
@@ -70,7 +70,7 @@ AudioSystem::Clip* AudioSystem::clip(const std::string& name) {
   Clip& c = it->second;
   if (fresh) {
     std::string error;
-    auto info = readWavInfo(AssetPaths::resolve("sounds/" + name), &error);
+    auto info = readClipInfo(SoundFolders::fileFor(name), &error);
     if (info) {
       c.ok = true;
       c.length = info->seconds();
@@ -133,7 +133,7 @@ void AudioSystem::play(AudioSource& source) {
   if (name.empty()) return;
   Clip* c = clip(name);
   if (!c->ok) return;
-  if (!c->loadedInBackend) c->loadedInBackend = backend_->loadClip(name, AssetPaths::resolve("sounds/" + name));
+  if (!c->loadedInBackend) c->loadedInBackend = backend_->loadClip(name, SoundFolders::fileFor(name));
   v->playing = true;
   v->played = 0;
   v->clip = name;

@@ -24,7 +24,7 @@ class AudioSource;
 class AudioBackend;
 
 struct SoundStart {
-  std::string clip;    // "ButtonClick.wav"
+  std::string clip;    // "ButtonClick.ogg"
   std::string source;  // path of the source's object
   double time = 0;     // unscaled seconds since the engine started
   std::uint64_t frame = 0;
@@ -53,7 +53,7 @@ class AudioSystem {
   // The same, and moves `mark` to the end of the log.
   std::vector<std::string> takeStartedSince(size_t& mark) const;
 
-  // Length of a clip in assets/sounds/ in seconds; 0 when missing (logged once per clip).
+  // Length of a clip (found by SoundFolders) in seconds; 0 when missing (logged once per clip).
   double clipLength(const std::string& clip);
 
   // Used by AudioSource.

@@ -63,6 +63,9 @@ const Row kRows[] = {
     {"WrongFruitBlenderedSound", "wrongFruitBlenderedSound", true, true, true},
     {"CharacterUnlockedSound", "characterUnlockedSound", true, true, true},
     {"Music", "menuMusic", true, false, true},
+    {"LevelMusic", "levelMusic", true, false, true},
+    {"PhaseDoneStinger", "phaseDoneStinger", true, false, true},
+    {"PatientHealedStinger", "patientHealedStinger", true, false, true},
     // Names no operation acts on.
     {"GrickalicaSound", nullptr, false, false, false},
     {"buttonClick", nullptr, false, false, false},
@@ -81,7 +84,7 @@ nlohmann::json scene() {
     if (!row.source || !row.play) continue;  // one child per source
     manager[row.source] = std::string("./") + row.source;
     children.push_back({{"name", row.source},
-                        {"components", {{{"type", "AudioSource"}, {"clip", std::string(row.name) + ".wav"}, {"loop", true}}}}});
+                        {"components", {{{"type", "AudioSource"}, {"clip", std::string(row.name) + ".ogg"}, {"loop", true}}}}});
   }
   nlohmann::json canvas = {
       {"name", "Canvas"},
@@ -136,7 +139,7 @@ TEST_F(SoundManagerTest, FirstStartWritesTheSwitchesAndKeepsTheScreenOn) {
   EXPECT_EQ(SoundManager::musicOn, 1);
   EXPECT_TRUE(w->service<kd::DeviceScreen>().keepScreenOn());
   EXPECT_TRUE(manager->gameObject().persistent());
-  EXPECT_EQ(sources().size(), 36u);
+  EXPECT_EQ(sources().size(), 39u);
   SoundManager::PlaySound("ButtonClick");
   EXPECT_EQ(playing(), std::vector<std::string>{"buttonClick"});
 }
@@ -184,7 +187,7 @@ TEST_F(SoundManagerTest, IsSoundPlayingAnswersOnlyForItsNames) {
     }
     known += row.query;
   }
-  EXPECT_EQ(known, 35);
+  EXPECT_EQ(known, 38) << "the 35 effect and menu music names, the level's piece and the two stingers";
 }
 
 TEST_F(SoundManagerTest, StopSoundFadesOutOnlyItsNames) {
@@ -295,20 +298,78 @@ TEST_F(SoundManagerTest, MusicStartsAfterSceneLoadsByBuildPosition) {
   struct Case {
     int position;
     int soundOn;
-    bool music;
+    const char* piece;  // the source that plays afterwards, or nullptr for none
   };
   const Case cases[] = {
-      {0, 1, false}, {1, 1, true}, {2, 1, true}, {3, 1, true}, {4, 1, false},
-      {1, 0, false}, {2, 0, false}, {3, 0, false},
+      {0, 1, nullptr},     {1, 1, "menuMusic"}, {2, 1, "menuMusic"}, {3, 1, "levelMusic"}, {4, 1, nullptr},
+      {1, 0, nullptr},     {2, 0, nullptr},     {3, 0, nullptr},
   };
   start();
-  auto* music = source("menuMusic");
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "position " << c.position << ", sound " << c.soundOn);
-    music->stop();
+    stopAll();
     SoundManager::soundOn = c.soundOn;
     w->broadcastSceneLoaded(c.position, "Scene");
-    EXPECT_EQ(music->isPlaying(), c.music);
+    EXPECT_EQ(playing(), c.piece ? std::vector<std::string>{c.piece} : std::vector<std::string>{});
+  }
+}
+
+// The menus and the selection share their piece; the level has its own, and going from one to
+// the other fades the piece left behind (the curtain hides it) while the next one starts.
+TEST_F(SoundManagerTest, EachMoodHasItsPieceAndTheOneLeftFadesOut) {
+  start();
+  auto* menu = source("menuMusic");
+  auto* level = source("levelMusic");
+  w->broadcastSceneLoaded(1, "MainScene");
+  w.seconds(1.0);
+  w->broadcastSceneLoaded(2, "CharacterSelect");
+  EXPECT_GT(menu->playedSeconds(), 0.9) << "the menu piece runs on into the selection";
+  w->broadcastSceneLoaded(3, "Level");
+  EXPECT_TRUE(level->isPlaying());
+  EXPECT_EQ(level->playedSeconds(), 0.0);
+  w.frames(25);
+  EXPECT_FALSE(menu->isPlaying()) << "faded out within about a third of a second";
+  EXPECT_EQ(menu->volume, 1.0f) << "and ready to play at full volume again";
+  EXPECT_TRUE(SoundManager::IsSoundPlaying("LevelMusic"));
+  w->broadcastSceneLoaded(2, "CharacterSelect");
+  EXPECT_TRUE(menu->isPlaying());
+  w.frames(25);
+  EXPECT_EQ(playing(), std::vector<std::string>{"menuMusic"});
+}
+
+TEST_F(SoundManagerTest, TurningSoundOnInTheLevelRestartsTheLevelPiece) {
+  start();
+  w->broadcastSceneLoaded(3, "Level");
+  SoundManager::ToggleSound();
+  stopAll();
+  SoundManager::ToggleSound();
+  EXPECT_EQ(playing(), std::vector<std::string>{"levelMusic"});
+}
+
+// A stinger makes room: the music steps back while it plays and comes back to full volume after.
+TEST_F(SoundManagerTest, StingersDuckTheMusicAndItReturns) {
+  start();
+  w->broadcastSceneLoaded(3, "Level");
+  auto* music = source("levelMusic");
+  for (const char* stingerName : {"PhaseDoneStinger", "PatientHealedStinger"}) {
+    SCOPED_TRACE(stingerName);
+    kd::AudioSource* stinger = nullptr;
+    for (auto* s : sources())
+      if (s->clip.name == std::string(stingerName) + ".ogg") stinger = s;
+    ASSERT_NE(stinger, nullptr);
+    stinger->loop = false;
+    SoundManager::PlaySound(stingerName);
+    w.seconds(0.3);
+    EXPECT_FLOAT_EQ(music->volume, 0.25f) << "down by about 12 dB within 0.15 s";
+    EXPECT_TRUE(music->isPlaying()) << "the music goes on under the stinger";
+    const double length = stinger->clipLength();
+    ASSERT_GT(length, 1.0);
+    w.seconds(length - 0.5);
+    EXPECT_FLOAT_EQ(music->volume, 0.25f) << "held down while the stinger plays";
+    w.seconds(0.4);
+    EXPECT_FALSE(stinger->isPlaying());
+    w.seconds(1.0);
+    EXPECT_FLOAT_EQ(music->volume, 1.0f) << "back to full volume once the stinger is over";
   }
 }
 

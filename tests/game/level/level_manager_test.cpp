@@ -103,7 +103,7 @@ TEST_F(LevelManagerTest, MovementOfTheInnerAndOuterToolsIsSwitchedThroughTheirDr
 TEST_F(LevelManagerTest, TheClockShowsFor3Point9Seconds) {
   w.load(R"({"objects": [
     {"name": "SoundManager", "components": [{"type": "SoundManager", "smallClockSound": "./Clock"}],
-     "children": [{"name": "Clock", "components": [{"type": "AudioSource", "clip": "SmallClockSound.wav"}]}]},
+     "children": [{"name": "Clock", "components": [{"type": "AudioSource", "clip": "SmallClockSound.ogg"}]}]},
     {"name": "ClockHolder", "active": false, "children": [
       {"name": "Icon", "components": [{"type": "Animator", "controller": "small_clock.json"}]}]}]})");
   LevelManager& l = level({{"clockAnimationHolder", "ClockHolder"}});
@@ -152,9 +152,21 @@ TEST_F(LevelManagerTest, OnlyAFinishedPhaseBeforeTheLastShowsTheNextPhaseButton)
     int phase;
     int completedBefore;
     bool buttonShown;
+    std::vector<std::string> sounds;  // started by the report
   };
-  // Quotas of a four-phase level; one more report is made in the given phase.
-  const Case cases[] = {{0, 2, true}, {0, 1, false}, {0, 3, false}, {2, 2, true}, {3, 0, false}};
+  // Quotas of a four-phase level; one more report is made in the given phase. A finished phase
+  // gets its stinger, the last one (the patient healed) the bigger one.
+  const Case cases[] = {{0, 2, true, {"BigParticle", "PhaseDoneStinger"}},
+                        {0, 1, false, {}},
+                        {0, 3, false, {}},
+                        {2, 2, true, {"BigParticle", "PhaseDoneStinger"}},
+                        {3, 0, false, {"BigParticle", "PatientHealedStinger"}}};
+  w.load(R"({"name": "SoundManager", "components": [{"type": "SoundManager", "bigParticle": "./Big",
+      "phaseDoneStinger": "./Phase", "patientHealedStinger": "./Healed"}], "children": [
+    {"name": "Big", "components": [{"type": "AudioSource", "clip": "BigParticle.ogg"}]},
+    {"name": "Phase", "components": [{"type": "AudioSource", "clip": "PhaseDoneStinger.ogg"}]},
+    {"name": "Healed", "components": [{"type": "AudioSource", "clip": "PatientHealedStinger.ogg"}]}]})");
+  auto& audio = w->service<kd::AudioSystem>();
   for (const Case& c : cases) {
     LevelManager::ResetForTests();
     w.load(Json{{"name", "Next"}, {"active", false}});
@@ -163,9 +175,11 @@ TEST_F(LevelManagerTest, OnlyAFinishedPhaseBeforeTheLastShowsTheNextPhaseButton)
     l.phaseQuestsCompleted = {0, 0, 0, 0};
     l.currentPhase = c.phase;
     l.phaseQuestsCompleted[static_cast<size_t>(c.phase)] = c.completedBefore;
+    size_t mark = audio.startedMark();
     l.CountFinishedItem();
     l.ShowNextPhaseButtonIfPhaseIsFinished();
     EXPECT_EQ(w->find("Next")->activeSelf(), c.buttonShown) << "phase " << c.phase << " after " << c.completedBefore;
+    EXPECT_EQ(audio.startedSince(mark), c.sounds) << "phase " << c.phase << " after " << c.completedBefore;
     w->find("Next")->destroy();
     l.gameObject().destroy();
     w.frame();

@@ -60,9 +60,9 @@ inline Json scene(const PanelOptions& o) {
   canvas["children"].push_back({{"prefab", o.prefab}, {"name", "Panel"}, {"active", false}, {"components", components}});
   j["objects"][1]["components"][0]["menuManager"] = "Canvas";
   Json& sounds = j["objects"][2];
-  for (const char* s : {"woundStichedSound:WoundStichedSound", "boneMatchedSound:BoneMatchedSound"}) {
+  for (const char* s : {"woundStichedSound:WoundStichedSound", "boneMatchedSound:BoneMatchedSound", "phaseDoneStinger:PhaseDoneStinger"}) {
     std::string entry = s;
-    const std::string field = entry.substr(0, entry.find(':')), clip = entry.substr(entry.find(':') + 1) + ".wav";
+    const std::string field = entry.substr(0, entry.find(':')), clip = entry.substr(entry.find(':') + 1) + ".ogg";
     sounds["components"][0][field] = "./" + field;
     sounds["children"].push_back({{"name", field}, {"components", {{{"type", "AudioSource"}, {"clip", clip}}}}});
   }

@@ -39,7 +39,7 @@ Json mouthScene(float points = 5, bool secondSubItem = false) {
   j["objects"][1]["components"][0]["phaseQuestsCompleted"] = {0, 0};
   Json& sounds = j["objects"][2];
   sounds["components"][0]["boneMatchedSound"] = "./boneMatchedSound";
-  sounds["children"].push_back({{"name", "boneMatchedSound"}, {"components", {{{"type", "AudioSource"}, {"clip", "BoneMatchedSound.wav"}}}}});
+  sounds["children"].push_back({{"name", "boneMatchedSound"}, {"components", {{{"type", "AudioSource"}, {"clip", "BoneMatchedSound.ogg"}}}}});
   return j;
 }
 

@@ -138,6 +138,8 @@ TEST(NeedleControls, ThreeRealStrokesSewTheWoundAndCountTheToolOnce) {
   EXPECT_EQ(needle.itemsDone, (std::vector<bool>{true, true}));
   EXPECT_EQ(t.level->phaseQuestsCompleted[0], 1);
   EXPECT_TRUE(t.find("Canvas/NextPhase")->activeSelf());
+  const auto finishing = t.sounds();
+  EXPECT_EQ(std::count(finishing.begin(), finishing.end(), "PhaseDoneStinger"), 1) << "the finished phase's stinger";
   EXPECT_EQ(t.animatorAt("Canvas/Marker")->currentStateName(), "ItemDoneAnimation");
   EXPECT_EQ(t.animatorAt("Canvas/Hint/Check/Icon")->currentStateName(), "CheckIconFinished");
   t.steps(100);

@@ -28,7 +28,7 @@ inline Json scene() {
   Json j = tool_test::scene(s);
   Json& sounds = j["objects"][2];
   for (const char* entry : {"fruitInBlenderSound:FruitInBlenderSound", "wrongFruitBlenderedSound:WrongFruitBlenderedSound"}) {
-    const std::string e = entry, field = e.substr(0, e.find(':')), clip = e.substr(e.find(':') + 1) + ".wav";
+    const std::string e = entry, field = e.substr(0, e.find(':')), clip = e.substr(e.find(':') + 1) + ".ogg";
     sounds["components"][0][field] = "./" + field;
     sounds["children"].push_back({{"name", field}, {"components", {{{"type", "AudioSource"}, {"clip", clip}}}}});
   }

@@ -132,7 +132,7 @@ Json scene(const Options& o) {
                    {"outerItems", {"Canvas/Outer"}}}}}};
   Json sounds = Json::array(), manager = {{"type", "SoundManager"}};
   for (const char* s : {"smallParticle:SmallParticle", "bigParticle:BigParticle", "bandageSound:BandageSound"}) {
-    const std::string entry = s, field = entry.substr(0, entry.find(':')), clip = entry.substr(entry.find(':') + 1) + ".wav";
+    const std::string entry = s, field = entry.substr(0, entry.find(':')), clip = entry.substr(entry.find(':') + 1) + ".ogg";
     manager[field] = "./" + field;
     sounds.push_back({{"name", field}, {"components", {{{"type", "AudioSource"}, {"clip", clip}}}}});
   }

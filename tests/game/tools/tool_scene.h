@@ -156,7 +156,7 @@ inline Json scene(const SceneOptions& o) {
   Json manager = {{"type", "SoundManager"}};
   for (const char* s : {"smallParticle:SmallParticle", "bigParticle:BigParticle", "spraySound:SpraySound", "smallClockSound:SmallClockSound"}) {
     std::string entry = s;
-    const std::string field = entry.substr(0, entry.find(':')), clip = entry.substr(entry.find(':') + 1) + ".wav";
+    const std::string field = entry.substr(0, entry.find(':')), clip = entry.substr(entry.find(':') + 1) + ".ogg";
     manager[field] = "./" + field;
     sounds.push_back({{"name", field}, {"components", {{{"type", "AudioSource"}, {"clip", clip}}}}});
   }

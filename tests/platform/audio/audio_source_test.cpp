@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "platform/audio/audio_system.h"
+#include "platform/audio/clip_info.h"
+#include "platform/audio/sound_folders.h"
 #include "platform/audio/wav_info.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
@@ -257,18 +259,49 @@ TEST_F(AudioSourceTest, FilesThatAreNotWavesAreRefused) {
   EXPECT_EQ(error, "no such file");
 }
 
-TEST(GameSounds, EveryClipOfTheGameHasALength) {
+TEST(GameSounds, EveryRenderedClipOfTheGameHasALength) {
   AssetPaths::setRoot({});
   int clips = 0;
-  for (auto& entry : std::filesystem::directory_iterator(AssetPaths::resolve("sounds"))) {
-    if (entry.path().extension() != ".wav") continue;
+  for (auto& entry : std::filesystem::directory_iterator(SoundFolders::rendered())) {
+    if (entry.path().extension() != ".ogg") continue;
     ++clips;
     std::string error;
-    auto info = readWavInfo(entry.path(), &error);
+    auto info = readClipInfo(entry.path(), &error);
     ASSERT_TRUE(info) << entry.path().filename() << ": " << error;
-    EXPECT_GT(info->seconds(), 0) << entry.path().filename();
+    EXPECT_EQ(info->sampleRate, 44100) << entry.path().filename();
+    EXPECT_GT(info->seconds(), 0.1) << entry.path().filename();
   }
   EXPECT_GT(clips, 0);
+}
+
+TEST_F(AudioSourceTest, OggFilesThatCantBeReadAreRefused) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"OggS", "not an Ogg file"},
+      {std::string("OggS\0\x02", 6) + std::string(22, '\0') + std::string("\x01vorbis", 7) + std::string(23, '\0'),
+       "not an Ogg Vorbis file"},
+      {std::string("RIFX and more bytes than a header"), "not a WAVE file"},
+  };
+  for (const auto& [bytes, fault] : cases) {
+    auto file = root / "bad.ogg";
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::string error;
+    EXPECT_FALSE(readClipInfo(file, &error));
+    EXPECT_EQ(error, fault);
+  }
+}
+
+// The clip found first is the one in the assets (a packaged game's), else the rendered one.
+TEST_F(AudioSourceTest, ClipsAreLookedForInTheAssetsThenInTheRenderedFolder) {
+  const auto rendered = root / "rendered";
+  std::filesystem::create_directories(rendered);
+  writeWav(rendered / "Rendered.wav", 0.3);
+  writeWav(rendered / "Half.wav", 0.9);
+  SoundFolders::setRendered(rendered);
+  EXPECT_EQ(SoundFolders::fileFor("Half.wav"), root / "sounds" / "Half.wav");
+  EXPECT_EQ(SoundFolders::fileFor("Rendered.wav"), rendered / "Rendered.wav");
+  EXPECT_NEAR(source("Rendered.wav")->clipLength(), 0.3, 1e-3);
+  EXPECT_NEAR(source("Half.wav", "Other")->clipLength(), 0.5, 1e-3);
+  SoundFolders::setRendered({});
 }
 
 // A window run: the sound device opens at the frame after the first shown one.
@@ -294,7 +327,7 @@ TEST(AudioDevice, SourcesGetAMixerChannelEachAndKeepTheSameTiming) {
   std::vector<AudioSource*> sources;
   for (int i = 0; i < 12; ++i) {
     auto* s = engine.createObject("Source" + std::to_string(i))->addComponent<AudioSource>();
-    s->clip.name = "ButtonClick.wav";
+    s->clip.name = "ButtonClick.ogg";
     sources.push_back(s);
   }
   AudioSystem& audio = engine.service<AudioSystem>();
@@ -325,7 +358,7 @@ TEST(AudioDevice, OpensOnlyAfterTheFirstFrameIsShownAndPlaysWhatStartedBefore) {
   WindowRun run;
   Engine& engine = *run.engine;
   auto* music = engine.createObject("Music")->addComponent<AudioSource>();
-  music->clip.name = "ButtonClick.wav";
+  music->clip.name = "ButtonClick.ogg";
   music->loop = true;
   music->play();
   AudioSystem& audio = engine.service<AudioSystem>();
@@ -341,7 +374,7 @@ TEST(AudioDevice, OpensOnlyAfterTheFirstFrameIsShownAndPlaysWhatStartedBefore) {
   EXPECT_TRUE(music->isPlaying());
   EXPECT_NE(Mix_Playing(music->voice()), 0) << "the loop started before the device opened is heard";
   auto* click = engine.createObject("Click")->addComponent<AudioSource>();
-  click->clip.name = "ButtonClick.wav";
+  click->clip.name = "ButtonClick.ogg";
   click->play();
   EXPECT_NE(Mix_Playing(click->voice()), 0);
   EXPECT_EQ(audio.startedSince(0), (std::vector<std::string>{"ButtonClick", "ButtonClick"}));
@@ -353,7 +386,7 @@ TEST(AudioDevice, HeadlessRunsNeverOpenTheMixer) {
   Engine engine(EngineConfig{});
   ASSERT_TRUE(engine.config().headless);
   auto* s = engine.createObject("Sound")->addComponent<AudioSource>();
-  s->clip.name = "ButtonClick.wav";
+  s->clip.name = "ButtonClick.ogg";
   s->play();
   engine.service<Renderer>().saveScreenshot(uniqueTempDir("kiddoc-audio-shot") / "shot.png");
   engine.runFrames(3);
@@ -368,7 +401,7 @@ TEST(AudioDevice, AMissingMixerLibraryIsSaidOnceAndTheGameRunsSilent) {
   Engine& engine = *run.engine;
   const size_t mark = Log::size();
   auto* s = engine.createObject("Sound")->addComponent<AudioSource>();
-  s->clip.name = "ButtonClick.wav";
+  s->clip.name = "ButtonClick.ogg";
   ASSERT_TRUE(run.openWindow()) << SDL_GetError();
   engine.runFrames(2);
   s->play();
