@@ -41,15 +41,9 @@ constexpr size_t kResetMarkers = 3;
   throw kd::ContentError(level.gameObject().path() + ": " + what);
 }
 
-kd::GameObject& marker(const LevelManager& level, size_t k) {
-  if (k >= level.finishedItemsMarkers.size() || !level.finishedItemsMarkers[k])
-    fail(level, "finishedItemsMarkers has no entry " + std::to_string(static_cast<long long>(k)));
-  return *level.finishedItemsMarkers[k];
-}
-
 void resetMarkers(const LevelManager& level) {
   for (size_t k = 0; k < kResetMarkers; ++k) {
-    kd::Animator* animator = marker(level, k).get<kd::Animator>();
+    kd::Animator* animator = phase_markers::SharedMarker(level, k).get<kd::Animator>();
     if (!animator) fail(level, "finishedItemsMarkers entry " + std::to_string(static_cast<long long>(k)) + " has no Animator");
     animator->play("ItemNotDone");
   }

@@ -13,16 +13,6 @@ namespace {
 
 constexpr size_t kSmallRowMarker = 3;
 
-[[noreturn]] void fail(const LevelManager& level, const std::string& what) {
-  throw kd::ContentError(level.gameObject().path() + ": " + what);
-}
-
-kd::GameObject& sharedMarker(const LevelManager& level, size_t k) {
-  if (k >= level.finishedItemsMarkers.size() || !level.finishedItemsMarkers[k])
-    fail(level, "finishedItemsMarkers has no entry " + std::to_string(static_cast<long long>(k)));
-  return *level.finishedItemsMarkers[k];
-}
-
 const LevelManager::PhaseRow* rowOf(const LevelManager& level, int phase) {
   if (phase < 0 || static_cast<size_t>(phase) >= level.phaseRows.size()) return nullptr;
   return &level.phaseRows[static_cast<size_t>(phase)];
@@ -46,7 +36,7 @@ bool toolFinished(const kd::GameObject& tool) {
 void hand(const LevelManager& level, size_t k, kd::GameObject& tool) {
   kd::Handle<kd::GameObject>* holder = level_layout::MarkerHolderOf(tool);
   if (!holder) return;
-  kd::GameObject& marker = sharedMarker(level, k);
+  kd::GameObject& marker = SharedMarker(level, k);
   *holder = &marker;
   level_layout::PlaceMarker(marker, tool);
   kd::Animator* animator = marker.get<kd::Animator>();
@@ -59,12 +49,18 @@ void hand(const LevelManager& level, size_t k, kd::GameObject& tool) {
 
 }  // namespace
 
+kd::GameObject& SharedMarker(const LevelManager& level, size_t k) {
+  if (k >= level.finishedItemsMarkers.size() || !level.finishedItemsMarkers[k])
+    throw kd::ContentError(level.gameObject().path() + ": finishedItemsMarkers has no entry " + std::to_string(static_cast<long long>(k)));
+  return *level.finishedItemsMarkers[k];
+}
+
 void BringBackMarker3(LevelManager& level, int phase) {
   const LevelManager::PhaseRow* row = rowOf(level, phase);
   if (!row || row->placed == 0 || row->slots > 2) return;
   kd::GameObject* tool = toolAt(level, row->first);
   kd::Handle<kd::GameObject>* holder = tool ? level_layout::MarkerHolderOf(*tool) : nullptr;
-  if (!holder || holder->get() != &sharedMarker(level, kSmallRowMarker)) return;
+  if (!holder || holder->get() != &SharedMarker(level, kSmallRowMarker)) return;
   hand(level, kSmallRowMarker, *tool);
 }
 

@@ -15,6 +15,9 @@
 
 namespace phase_markers {
 
+// finishedItemsMarkers entry k. Throws kd::ContentError naming the level controller when it is missing.
+kd::GameObject& SharedMarker(const LevelManager& level, size_t k);
+
 // Markers as described above, for a phase being entered by a phase change. Throws
 // kd::ContentError naming the level controller when a shared marker it needs is missing.
 void HandToPhase(LevelManager& level, int phase);
