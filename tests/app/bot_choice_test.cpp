@@ -2,6 +2,7 @@
 // end-to-end scripts: it takes a locked design through the video, as the game bot does.
 #include <gtest/gtest.h>
 
+#include "app/bot/popup_closer.h"
 #include "app/bot/tool_player.h"
 #include "game/ads/popup_item.h"
 #include "game/state/global_variables.h"
@@ -33,6 +34,9 @@ TEST(BotChoicePopup, ALockedDesignIsPaidForWithAVideoAndAFreeOneTakenWhenTheVide
     EXPECT_EQ(toolKindOf(*tool), ToolKind::Popup);
 
     BotHands hands(w.engine());
+    // The reward chest of the first start comes during the play; the bot closes it as a child would.
+    PopupCloser popups;
+    hands.setBetweenMoves([&] { popups.closeOne(hands); });
     BotNotes notes;
     ToolPlay played = playTool(hands, *tool, notes);
     EXPECT_TRUE(played.ok) << played.why;

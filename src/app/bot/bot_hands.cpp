@@ -19,7 +19,12 @@ int BotHands::framesFor(double seconds) { return std::max(0, static_cast<int>(st
 bool BotHands::stopped() const { return engine_->quitRequested(); }
 
 void BotHands::frame() {
-  if (!stopped()) engine_->frame(kFrame);
+  if (stopped()) return;
+  engine_->frame(kFrame);
+  if (!betweenMoves_ || held_ || betweenMovesRunning_) return;
+  betweenMovesRunning_ = true;
+  betweenMoves_();
+  betweenMovesRunning_ = false;
 }
 
 void BotHands::frames(int count) {
@@ -76,11 +81,12 @@ void BotHands::up() {
 void BotHands::tap(Vec2 screen) {
   pointer_ = screen;
   Input& input = engine_->service<Input>();
+  held_ = true;
   input.feedPointerDown(screen);
   frame();
+  held_ = false;
   input.feedPointerUp(screen);
   frame();
-  held_ = false;
 }
 
 bool BotHands::tap(const GameObject& object) {

@@ -16,6 +16,9 @@ class BotHands {
   explicit BotHands(Engine& engine);
 
   Engine& engine() const { return *engine_; }
+  // Runs after every frame in which the finger is up: what the bot does between its own moves
+  // (closing a popup that came up by itself). Never runs inside itself.
+  void setBetweenMoves(std::function<void()> action) { betweenMoves_ = std::move(action); }
   void frame();
   void frames(int count);
   void wait(double seconds) { frames(framesFor(seconds)); }
@@ -46,6 +49,8 @@ class BotHands {
   Engine* engine_;
   Vec2 pointer_;
   bool held_ = false;
+  std::function<void()> betweenMoves_;
+  bool betweenMovesRunning_ = false;
 };
 
 }  // namespace kd::app

@@ -10,6 +10,8 @@
 #include "game/state/global_variables.h"
 #include "game/tools/click_item.h"
 #include "game/tools/hold_item_over_item.h"
+#include "platform/host/host_service.h"
+#include "platform/host/simulated_host.h"
 #include "platform/ui/button.h"
 
 namespace kd::app {
@@ -53,6 +55,16 @@ bool hostAnswered(BotHands& hands) {
   return timeRuns(hands) && (!bridge || bridge->VideosOutstanding() == 0);
 }
 
+// A host that answers nothing by itself (--host manual) is answered by the bot, as the one watching
+// the ad would, a second later: every other video is watched to the end, the rest given up, so both the unlock and the free design taken after a failed video are played.
+void answerVideoItself(BotHands& hands, BotNotes& notes) {
+  SimulatedHost* host = hands.engine().service<HostService>().simulated();
+  if (!host || host->config().mode != SimulatedHostMode::Manual) return;
+  if (!hands.waitUntil([&] { return host->pendingAnswers() > 0; }, 1)) return;
+  hands.wait(1);
+  host->answer(notes.videosAnsweredByBot++ % 2 == 0);
+}
+
 }  // namespace
 
 OpenedPlay playChoicePopup(BotHands& hands, const Handle<GameObject>& popup, BotNotes& notes) {
@@ -84,6 +96,7 @@ OpenedPlay playChoicePopup(BotHands& hands, const Handle<GameObject>& popup, Bot
     if (!hands.waitUntil([&] { return (yes = rewardDialogYes()) != nullptr; }, 3))
       return {false, "the locked entry " + entryName + " did not offer its video"};
     hands.tap(*yes);
+    answerVideoItself(hands, notes);
     // The host plays the video and answers; the clock stands still meanwhile.
     if (!hands.waitUntil([&] { return hostAnswered(hands) && GlobalVariables::IsItemUnlocked(lockIndex); }, 5)) {
       if (!hands.waitUntil([&] { return hostAnswered(hands); }, 5))

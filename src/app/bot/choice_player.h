@@ -22,6 +22,8 @@ struct BotNotes {
   // Panels being played right now, outermost first: a panel is never played again from within
   // its own play.
   std::vector<Handle<GameObject>> panelsInPlay;
+  // Videos the bot answered itself for a host that answers nothing (--host manual).
+  int videosAnsweredByBot = 0;
 };
 
 struct OpenedPlay {

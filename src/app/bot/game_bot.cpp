@@ -1,5 +1,6 @@
 #include "app/bot/game_bot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -16,6 +17,8 @@ namespace kd::app {
 namespace {
 
 constexpr int kPatients = GlobalVariables::kCharacterCount;
+// Taps a child gives a button that a popup may cover.
+constexpr int kTapTries = 3;
 
 bool inScene(Engine& engine, const char* name) { return engine.scenes().activeSceneName() == name; }
 
@@ -32,7 +35,19 @@ std::string seconds(uint64_t frames) {
 
 }  // namespace
 
-GameBot::GameBot(Engine& engine, std::ostream& out) : hands_(engine), out_(out) {}
+GameBot::GameBot(Engine& engine, std::ostream& out) : hands_(engine), out_(out) {
+  hands_.setBetweenMoves([this] { popups_.closeOne(hands_); });
+}
+
+void GameBot::noteStartingUnlocks() {
+  if (!patientsOpenAtStart_.empty()) return;
+  for (int p = 0; p < kPatients; ++p) {
+    const auto i = static_cast<size_t>(p);
+    patientsOpenAtStart_.push_back(p == 0 || (i < GlobalVariables::characterLocks.size() &&
+                                              GlobalVariables::characterLocks[i] == GlobalVariables::UnlockWord(p)));
+  }
+  for (int i = 0; i < GlobalVariables::kUnlockableCount; ++i) itemsUnlockedAtStart_.push_back(GlobalVariables::IsItemUnlocked(i));
+}
 
 void GameBot::report(int patient, Outcome outcome, const std::string& detail) {
   const char* word = outcome == Outcome::Passed ? "passed" : outcome == Outcome::Failed ? "failed" : "skipped";
@@ -49,13 +64,20 @@ bool GameBot::reachSelection(std::string& why) {
     why = "the main menu did not come (scene \"" + engine.scenes().activeSceneName() + "\")";
     return false;
   }
+  noteStartingUnlocks();
   GameObject* play = nullptr;
   if (!hands_.waitUntil([&] { return (play = engine.find("Canvas/MainMenu/PlayButton")) && play->activeInHierarchy(); }, 3)) {
     why = "the main menu has no play button";
     return false;
   }
-  hands_.tap(*play);
-  if (!hands_.waitUntil([&] { return inScene(engine, "CharacterSelect") && curtainOpen(); }, 5)) {
+  // A popup that came up by itself may take the first tap; a child taps again once it is closed.
+  const auto inSelection = [&] { return inScene(engine, "CharacterSelect") && curtainOpen(); };
+  for (int tries = 0; tries < kTapTries && !inSelection(); ++tries) {
+    Handle<GameObject> button(engine.find("Canvas/MainMenu/PlayButton"));
+    if (button && button->activeInHierarchy()) hands_.tap(*button);
+    hands_.waitUntil(inSelection, 3);
+  }
+  if (!inSelection()) {
     why = "the play button did not lead to the patient selection";
     return false;
   }
@@ -82,11 +104,19 @@ bool GameBot::choosePatient(int patient, std::string& why) {
   for (auto& each : list->listOfCharacters)
     if (each && each->name() == "Patient" + std::to_string(patient)) character = each;
   if (!character && static_cast<size_t>(patient) < list->listOfCharacters.size()) character = list->listOfCharacters[static_cast<size_t>(patient)];
-  if (!character || !hands_.tap(*character)) {
+  if (!character || !character->activeInHierarchy()) {
     why = "the patient is not on the list";
     return false;
   }
-  if (!hands_.waitUntil([&] { return inScene(engine, "Level") && LevelManager::levelManager && curtainOpen(); }, 8)) {
+  const auto inLevel = [&] { return inScene(engine, "Level") && LevelManager::levelManager && curtainOpen(); };
+  for (int tries = 0; tries < kTapTries && !inLevel(); ++tries) {
+    if (character && character->activeInHierarchy() && inScene(engine, "CharacterSelect") && curtainOpen()) hands_.tap(*character);
+    // A tap that was taken closes the curtain on the way to the level.
+    const auto stillChoosing = [&] { return inScene(engine, "CharacterSelect") && curtainOpen(); };
+    if (!hands_.waitUntil([&] { return !stillChoosing(); }, 2)) continue;
+    hands_.waitUntil(inLevel, 8);
+  }
+  if (!inLevel()) {
     why = "choosing the patient did not open the level (scene \"" + engine.scenes().activeSceneName() + "\")";
     return false;
   }
@@ -125,16 +155,20 @@ void GameBot::checkSettings(int patientsFinished) {
   std::vector<std::string> locks;
   for (int p = 0; p < kPatients; ++p) {
     // Finishing patient k unlocks patient k + 1; patient 0 is always open.
-    bool open = p == 0 || p <= patientsFinished;
+    const auto i = static_cast<size_t>(p);
+    bool open = p == 0 || p <= patientsFinished || (i < patientsOpenAtStart_.size() && patientsOpenAtStart_[i]);
     locks.push_back(open ? std::string(GlobalVariables::UnlockWord(p)) : "nein");
   }
   std::string wanted = GlobalVariables::JoinEntries(locks);
   std::string stored = settings.hasKey("Karakteri") ? settings.getString("Karakteri") : "(none)";
-  bool ok = stored == wanted || (patientsFinished == 0 && !settings.hasKey("Karakteri"));
+  // Nothing is stored until a patient is unlocked.
+  const bool onlyFirstOpen = std::count(locks.begin(), locks.end(), "nein") == kPatients - 1;
+  bool ok = stored == wanted || (onlyFirstOpen && !settings.hasKey("Karakteri"));
   std::string problem;
   if (!ok) problem = "Karakteri is " + stored + ", expected " + wanted;
   for (int i = 0; i < GlobalVariables::kUnlockableCount && problem.empty(); ++i)
-    if (GlobalVariables::IsItemUnlocked(i) != (notes_.unlockedByVideo.count(i) > 0))
+    if (GlobalVariables::IsItemUnlocked(i) !=
+        (notes_.unlockedByVideo.count(i) > 0 || (static_cast<size_t>(i) < itemsUnlockedAtStart_.size() && itemsUnlockedAtStart_[static_cast<size_t>(i)])))
       problem = "lockable item " + std::to_string(i) + (GlobalVariables::IsItemUnlocked(i) ? " is unlocked without a video" : " stayed locked after its video");
   if (problem.empty() && settings.hasKey("Unlockables") && settings.getString("Unlockables") != GlobalVariables::JoinEntries(GlobalVariables::unlockables))
     problem = "Unlockables is stored as " + settings.getString("Unlockables") + ", the game holds " + GlobalVariables::JoinEntries(GlobalVariables::unlockables);
@@ -200,6 +234,11 @@ BotResult GameBot::run() {
     report(patient, Outcome::Passed, detail);
   }
   checkSettings(finished);
+  if (!popups_.closed().empty()) {
+    out_ << "popups closed:";
+    for (size_t i = 0; i < popups_.closed().size(); ++i) out_ << (i ? ", " : " ") << popups_.closed()[i];
+    out_ << std::endl;
+  }
   out_ << result_.passed << " passed, " << result_.failed << " failed" << std::endl;
   return result_;
 }

@@ -6,6 +6,10 @@
 // locked. At the end the stored patient locks ("Karakteri") and lockable items ("Unlockables")
 // are checked against what was played.
 //
+// A used data folder is played as it is: patients and items unlocked by earlier runs stay
+// unlocked, and the popups that come up by themselves (the reward chest, the rating prompt) are
+// closed by their close buttons (popup_closer.h).
+//
 // Output: one line per patient ("patient 0: passed (...)", "failed: why", "skipped: why"), a
 // line for the stored settings, and "N passed, M failed" over what was played.
 #include <ostream>
@@ -14,6 +18,7 @@
 
 #include "app/bot/bot_hands.h"
 #include "app/bot/choice_player.h"
+#include "app/bot/popup_closer.h"
 
 namespace kd::app {
 
@@ -37,11 +42,16 @@ class GameBot {
   bool choosePatient(int patient, std::string& why);
   bool leaveForNextPatient(int patient, std::string& why);
   void checkSettings(int patientsFinished);
+  void noteStartingUnlocks();
 
   BotHands hands_;
   std::ostream& out_;
   BotResult result_;
   BotNotes notes_;
+  PopupCloser popups_;
+  // What a used data folder had unlocked before the bot played: patients and lockable items.
+  std::vector<bool> patientsOpenAtStart_;
+  std::vector<bool> itemsUnlockedAtStart_;
 };
 
 }  // namespace kd::app

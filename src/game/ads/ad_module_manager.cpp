@@ -69,7 +69,7 @@ void AdModuleManager::onStart() {
     kd::Log::error("获取 EnableAD 失败: the host gave no \"EnableAD\"");
   }
   kd::Log::info(std::string("EnableAD : ") + boolText(EnableAD));
-  if (showChestOnGameStart) startSequence("ShowOnGameStart", ShowLater(3));
+  if (showChestOnGameStart) startSequence("ShowOnGameStart", ShowOnGameStart());
 }
 
 void AdModuleManager::onPhysicsStep() {
@@ -107,6 +107,12 @@ void AdModuleManager::ShowChestPanel() {
 void AdModuleManager::ShowChestPanel(float delayTime) {
   if (Refused()) return;
   startSequence(ShowLater(delayTime));
+}
+
+// The start's chest goes through the refusal when it is due, so a chest shown once stays away.
+kd::Sequence AdModuleManager::ShowOnGameStart() {
+  co_await kd::wait::seconds(kGameStartDelay);
+  ShowChestPanel();
 }
 
 kd::Sequence AdModuleManager::ShowLater(double seconds) {

@@ -17,6 +17,7 @@ class AdModuleManager : public kd::Component {
  public:
   static constexpr const char* kShownKey = "HasBeenShowChestPanel";
   static constexpr double kLongestHide = 3600;
+  static constexpr double kGameStartDelay = 3;
 
   // ----------宝箱面板设置----------
   bool showChestOnGameStart = false;  // 开始时显示: 在游戏开始时自动弹出宝箱面板
@@ -63,6 +64,7 @@ class AdModuleManager : public kd::Component {
   static kd::Handle<AdModuleManager> instance;
   void Show();
   kd::Sequence ShowLater(double seconds);
+  kd::Sequence ShowOnGameStart();
   kd::Sequence HideLater(double seconds);
 };
 

@@ -1,5 +1,6 @@
 #include "game/ads/popup_item.h"
 
+#include "game/ads/ad_empty.h"
 #include "game/ads/ads_manager.h"
 #include "game/level/level_manager.h"
 #include "game/menus/menu_manager.h"
@@ -14,6 +15,7 @@
 KD_REGISTER_COMPONENT(PopupItem, "PopupItem");
 
 namespace {
+constexpr const char* kVideoNotAvailable = "VideoNotAvailable";
 constexpr const char* kPlaster = "PlasterBGWatchVideo";
 const bool kActions = kd::UiActions::add<PopupItem>("PopupItemClicked", &PopupItem::PopupItemClicked);
 }  // namespace
@@ -39,6 +41,32 @@ void PopupItem::onCreated() {
   if (!locked) showPlaster(false);
 }
 
+// The end of the video is told before it pays, so the entry looks a frame later: still locked
+// with its popup open, the video was not there (failed or cancelled), and the child is told so
+// over the popup ("VideoNotAvailable") instead of waiting on a design that never comes.
+void PopupItem::TellWhenTheVideoDoesNotPay() {
+  AdEmpty* bridge = AdEmpty::Instance.get();
+  if (!bridge) return;
+  bridge->RewardVideoEndCallback.Remove(videoEndListener_);
+  videoEndListener_ = bridge->RewardVideoEndCallback.Add(*this, [this] {
+    if (AdEmpty* b = AdEmpty::Instance.get()) b->RewardVideoEndCallback.Remove(videoEndListener_);
+    videoEndListener_ = -1;
+    startSequence("VideoNotAvailable", ShowVideoNotAvailableIfLocked());
+  });
+}
+
+kd::Sequence PopupItem::ShowVideoNotAvailableIfLocked() {
+  co_await kd::wait::frame();
+  if (!locked || !popup || !popup->activeInHierarchy()) co_return;
+  MenuManager* menus = MenuManager::Find();
+  kd::GameObject* notice = menus ? menus->gameObject().find(std::string("PopUps/") + kVideoNotAvailable) : nullptr;
+  if (!notice) {
+    kd::Log::warning(gameObject().path() + ": the video did not pay and the scene has no \"Canvas/PopUps/VideoNotAvailable\" to say so");
+    co_return;
+  }
+  menus->ShowPopUpMenu(notice);
+}
+
 void PopupItem::PopupItemClicked() {
   if (locked) {
     kd::Log::info("广告");
@@ -48,6 +76,7 @@ void PopupItem::PopupItemClicked() {
     AdsManager* ads = AdsManager::Instance();
     if (!ads) throw kd::ContentError(gameObject().path() + ": no AdsManager to ask for the unlocking video");
     ads->IsVideoRewardAvailable();
+    TellWhenTheVideoDoesNotPay();
     return;
   }
   HoldItemOverItem* tool = itemForThisPopup ? itemForThisPopup->get<HoldItemOverItem>() : nullptr;

@@ -30,4 +30,7 @@ class PopupItem : public kd::Component {
 
  private:
   void showPlaster(bool on);
+  void TellWhenTheVideoDoesNotPay();
+  kd::Sequence ShowVideoNotAvailableIfLocked();
+  int videoEndListener_ = -1;
 };

@@ -5,10 +5,12 @@
 
 #include "game/level/level_manager.h"
 #include "game/level/levels_file.h"
+#include "game/level/phase_markers.h"
 #include "game/tools/dressing_item.h"
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/item_drag_script.h"
 #include "game/tools/taping_item.h"
+#include "platform/animation/animator.h"
 #include "platform/log/log.h"
 #include "platform/core/content_error.h"
 #include "platform/scene/scene_manager.h"
@@ -83,6 +85,8 @@ void destroyWithTargets(kd::GameObject& tool, std::vector<kd::Handle<kd::GameObj
   tool.destroy();
 }
 
+kd::GameObject& makeMarker(const Context& c, const kd::GameObject& tool);
+
 // Places one tool of a row: position, its set-up, its home, its marker.
 void placeTool(const Context& c, kd::GameObject& tool, ToolKind kind, std::string_view countText, size_t slot, int phase) {
   const int x = c.level.distanceBetweenPhases * phase + SlotOffset(countText, slot, kind);
@@ -98,7 +102,19 @@ void placeTool(const Context& c, kd::GameObject& tool, ToolKind kind, std::strin
   const MarkerStep step = MarkerFor(countText, slot, phase, kind);
   kd::Handle<kd::GameObject>* holder = MarkerHolderOf(tool);
   if (step.shared) *holder = &c.sharedMarker(*step.shared);
-  if (step.place && *holder) PlaceMarker(**holder, tool);
+  // A tool that keeps its own marker but has none in the scene gets one: without a marker its
+  // finish would never be shown nor counted, and the phase could not be finished.
+  if (step.place && !*holder) *holder = &makeMarker(c, tool);
+  if (step.place) PlaceMarker(**holder, tool);
+}
+
+// A done marker of the tool's own, made like the shared marker 3 and beside it.
+kd::GameObject& makeMarker(const Context& c, const kd::GameObject& tool) {
+  kd::GameObject& pattern = c.sharedMarker(3);
+  kd::GameObject* marker = c.level.engine().clone(pattern, pattern.parent());
+  marker->setName(tool.name() + "Marker");
+  if (kd::Animator* animator = marker->get<kd::Animator>()) animator->play("ItemNotDone");
+  return *marker;
 }
 
 // Hands the first two tools of the third phase to the dressing tool as they are placed.
@@ -207,6 +223,7 @@ void LayOutPhases(LevelManager& level, const LevelDefinition& definition, int se
     level.phaseQuestsCompleted.push_back(0);
 
     const size_t slots = SlotCount(countText);
+    LevelManager::PhaseRow row{i, 0, slots};
     for (size_t slot = 0; slot < slots; ++slot) {
       kd::GameObject* tool = c.toolAt(i);
       const ToolKind kind = KindOf(tool);
@@ -214,10 +231,15 @@ void LayOutPhases(LevelManager& level, const LevelDefinition& definition, int se
       if (kind != ToolKind::Neither) {
         placeTool(c, *tool, kind, countText, slot, p);
         ++i;
+        ++row.placed;
       }
       if (slots == 3) dressingHook(c, slot, i, selectedCharacterIndex);
     }
+    level.phaseRows.push_back(row);
   }
+  // The small rows share marker 3, which ends up under the last of them: the first phase, on
+  // screen now, gets it back.
+  phase_markers::BringBackMarker3(level, 0);
 }
 
 void RemoveUnusedTools(LevelManager& level) {

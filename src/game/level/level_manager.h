@@ -55,6 +55,15 @@ class LevelManager : public kd::Component {
   std::vector<int> phaseQuests;
   // Per phase: items finished so far.
   std::vector<int> phaseQuestsCompleted;
+  // Per phase, as laid out: where its tools start in thisCharacterItemsIndices, how many of them
+  // stand in its row, and the row's number of slots. The phase changes hand the shared markers by
+  // these, so every layout of 1 to 5 tools a phase gets its markers.
+  struct PhaseRow {
+    size_t first = 0;
+    size_t placed = 0;
+    size_t slots = 0;
+  };
+  std::vector<PhaseRow> phaseRows;
   // The patient figure's animation controller (set when the figure is created).
   kd::Handle<kd::Animator> characterAnimator;
   kd::Handle<kd::GameObject> nextPhaseButton;

@@ -1,28 +1,28 @@
-// The level controller's phase changes and level controls. The level is laid out for three phases
-// of three tools followed by a fourth of one, so the forward changes address the tools by their
-// positions 3 to 9 in the level's list and hand them the shared markers 0 to 2:
+// The level controller's phase changes and level controls. The phase animations are made for four
+// phases ("Phase1To2", "Phase2To3", "Phase3To4" and back):
 //
 //   phase  next                                                 previous
-//   0      to 1, "Phase1To2", markers 0-2 to positions 3-5      nothing
-//   1      to 2, "Phase2To3", markers 0-2 to positions 6-8      to 0, previous button hidden, "Phase2To1"
-//   2      to 3, "Phase3To4", marker 0 to a hold-over tool at   to 1, next button made visible, "Phase3To2"
-//          position 9, next-patient button shown
+//   0      to 1, "Phase1To2"                                    nothing
+//   1      to 2, "Phase2To3"                                    to 0, previous button hidden, "Phase2To1"
+//   2      to 3, "Phase3To4", next-patient button shown         to 1, next button made visible, "Phase3To2"
 //   3      to 4, nothing else                                   to 2, nothing else
 //   4      nothing                                              to 3, nothing else
 //
 // Every forward change also resets markers 0 to 2 ("ItemNotDone") and hides the next-phase button.
-// The phase index changes last, so a change that fails (a level list shorter than the positions it
-// needs) leaves the phase as it was.
 //
 // A child may go back and forth over finished phases, so entering any phase (forward or back)
-// hands the shared markers to that phase's tools, each marker showing "ItemDoneAnimation" when its
-// tool is finished, and a finished phase before the last shows the next-phase button again:
-// finished tools report nothing a second time, so without this the child would be stuck.
+// hands the shared markers to that phase's tools (phase_markers.h: by the rows the layout made, so
+// in the usual level of three phases of three and one of one, markers 0 to 2 go to list positions
+// 3 to 5 and 6 to 8, and marker 0 to a hold-over tool at 9), each marker showing
+// "ItemDoneAnimation" when its tool is finished, and a finished phase before the last shows the
+// next-phase button again: finished tools report nothing a second time, so without this the child
+// would be stuck.
 #include <string>
 
 #include "game/ads/ads_manager.h"
 #include "game/level/level_layout.h"
 #include "game/level/level_manager.h"
+#include "game/level/phase_markers.h"
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/taping_item.h"
 #include "platform/animation/animator.h"
@@ -41,70 +41,11 @@ constexpr size_t kResetMarkers = 3;
   throw kd::ContentError(level.gameObject().path() + ": " + what);
 }
 
-kd::GameObject& marker(const LevelManager& level, size_t k) {
-  if (k >= level.finishedItemsMarkers.size() || !level.finishedItemsMarkers[k])
-    fail(level, "finishedItemsMarkers has no entry " + std::to_string(static_cast<long long>(k)));
-  return *level.finishedItemsMarkers[k];
-}
-
 void resetMarkers(const LevelManager& level) {
   for (size_t k = 0; k < kResetMarkers; ++k) {
-    kd::Animator* animator = marker(level, k).get<kd::Animator>();
+    kd::Animator* animator = phase_markers::SharedMarker(level, k).get<kd::Animator>();
     if (!animator) fail(level, "finishedItemsMarkers entry " + std::to_string(static_cast<long long>(k)) + " has no Animator");
     animator->play("ItemNotDone");
-  }
-}
-
-// The tool at position j of the level's list (null when allItems has no object there).
-kd::GameObject* toolAt(const LevelManager& level, size_t j) {
-  const auto& indices = level.thisCharacterItemsIndices;
-  if (j >= indices.size())
-    fail(level, "the phase change needs list position " + std::to_string(static_cast<long long>(j)) + ", the level lists " +
-                    std::to_string(static_cast<long long>(indices.size())) + " tools");
-  const int index = indices[j];
-  if (index < 0 || static_cast<size_t>(index) >= level.allItems.size())
-    fail(level, "list position " + std::to_string(static_cast<long long>(j)) + " is " + std::to_string(index) + ", outside allItems");
-  return level.allItems[static_cast<size_t>(index)].get();
-}
-
-// Marker k becomes the done marker of the tool at list position j and moves under it; a tool
-// with neither tool component is skipped.
-void handMarker(const LevelManager& level, size_t k, size_t j) {
-  kd::GameObject* tool = toolAt(level, j);
-  kd::Handle<kd::GameObject>* holder = tool ? level_layout::MarkerHolderOf(*tool) : nullptr;
-  if (!holder) return;
-  kd::GameObject& shared = marker(level, k);
-  *holder = &shared;
-  level_layout::PlaceMarker(shared, *tool);
-}
-
-bool toolFinished(const kd::GameObject& tool) {
-  if (auto* hold = tool.get<HoldItemOverItem>()) return hold->CheckIfAllItemsAreFinished();
-  if (auto* taping = tool.get<TapingItem>()) return taping->CheckIfAllItemsAreFinished();
-  return false;
-}
-
-// The list positions of each phase's tools, and whether the tool at the last phase's position
-// gets marker 0 only when it is a hold-over tool.
-struct PhaseTools {
-  size_t first;
-  size_t count;
-};
-constexpr PhaseTools kPhaseTools[] = {{0, 3}, {3, 3}, {6, 3}, {9, 1}};
-constexpr int kLastHandedPhase = 3;
-
-// Hands markers 0 to 2 to the tools of `phase` (a taping tool in the last phase keeps its own),
-// each showing whether its tool is done; the markers have been reset to "ItemNotDone" before.
-void handMarkersOfPhase(const LevelManager& level, int phase) {
-  if (phase < 0 || phase > kLastHandedPhase) return;
-  const PhaseTools tools = kPhaseTools[phase];
-  for (size_t k = 0; k < tools.count; ++k) {
-    const size_t j = tools.first + k;
-    kd::GameObject* tool = toolAt(level, j);
-    if (phase == kLastHandedPhase && level_layout::KindOf(tool) != level_layout::ToolKind::HoldOver) continue;
-    handMarker(level, k, j);
-    if (tool && level_layout::KindOf(tool) != level_layout::ToolKind::Neither && toolFinished(*tool))
-      if (kd::Animator* animator = marker(level, k).get<kd::Animator>()) animator->play("ItemDoneAnimation");
   }
 }
 
@@ -183,7 +124,7 @@ void LevelManager::NextPhaseClicked() {
     case 0:
       playPhases(*this, "Phase1To2");
       resetMarkers(*this);
-      handMarkersOfPhase(*this, 1);
+      phase_markers::HandToPhase(*this, 1);
       setButtonActive(*this, nextPhaseButton, "nextPhaseButton", false);
       showNextButtonIfFinished(*this, 1);
       currentPhase = 1;
@@ -191,7 +132,7 @@ void LevelManager::NextPhaseClicked() {
     case 1:
       playPhases(*this, "Phase2To3");
       resetMarkers(*this);
-      handMarkersOfPhase(*this, 2);
+      phase_markers::HandToPhase(*this, 2);
       setButtonActive(*this, nextPhaseButton, "nextPhaseButton", false);
       showNextButtonIfFinished(*this, 2);
       currentPhase = 2;
@@ -200,7 +141,7 @@ void LevelManager::NextPhaseClicked() {
       playPhases(*this, "Phase3To4");
       resetMarkers(*this);
       // A taping tool in the last phase keeps its own marker.
-      handMarkersOfPhase(*this, 3);
+      phase_markers::HandToPhase(*this, 3);
       setButtonActive(*this, nextPatientButton, "nextPatientButton", true);
       setButtonActive(*this, nextPhaseButton, "nextPhaseButton", false);
       showNextButtonIfFinished(*this, 3);
@@ -214,13 +155,9 @@ void LevelManager::NextPhaseClicked() {
 void LevelManager::PreviousPhaseClicked() {
   if (currentPhase <= 0) return;
   const int entered = currentPhase - 1;
-  // The phase's tools get their markers back first: a level list too short for them stops the
-  // change before anything moved.
-  if (entered <= kLastHandedPhase) {
-    for (size_t j = 0; j < kPhaseTools[entered].count; ++j) toolAt(*this, kPhaseTools[entered].first + j);
-    resetMarkers(*this);
-    handMarkersOfPhase(*this, entered);
-  }
+  // The phase's tools get their markers back.
+  resetMarkers(*this);
+  phase_markers::HandToPhase(*this, entered);
   if (currentPhase == 2) {
     setButtonVisible(*this, nextPhaseButton, "nextPhaseButton", true);
     playPhases(*this, "Phase3To2");

@@ -96,14 +96,34 @@ kd::Sequence DialogSavePictureManager::ShowFailureLater() {
 
 void DialogSavePictureManager::WaitAndShowFailure() { Report(kNotSaved, "Galery folder could not be found."); }
 
-// The message popup of the scene's menu manager ("Canvas"): its texts are set even when another
-// popup is showing and the report cannot come up.
+// The message popup of the scene's menu manager ("Canvas"). The menu manager shows one popup at a
+// time and refuses the rest; a save starts while the picture dialog is still closing, so a report
+// that finds the popup slot taken waits for it (a later report replaces one still waiting), and
+// the child always learns whether the picture was kept.
 void DialogSavePictureManager::Report(const std::string& title, const std::string& message) {
   MenuManager* menus = MenuManager::Find();
   if (!menus) {
     kd::Log::warning("DialogSavePictureManager: no menu manager for \"" + title + "\"");
     return;
   }
+  stopSequence("ReportWhenPopupFree");
+  menus->ShowPopUpMessageTitleText(title);
+  if (PopupSlotFree(*menus)) {
+    menus->ShowPopUpMessageCustomMessageText(message);
+    return;
+  }
+  startSequence("ReportWhenPopupFree", ReportWhenPopupFree(title, message));
+}
+
+bool DialogSavePictureManager::PopupSlotFree(const MenuManager& menus) { return !menus.popupOpened && !menus.popupFullyOpened; }
+
+kd::Sequence DialogSavePictureManager::ReportWhenPopupFree(std::string title, std::string message) {
+  co_await kd::wait::until([] {
+    const MenuManager* menus = MenuManager::Find();
+    return !menus || PopupSlotFree(*menus);
+  });
+  MenuManager* menus = MenuManager::Find();
+  if (!menus) co_return;
   menus->ShowPopUpMessageTitleText(title);
   menus->ShowPopUpMessageCustomMessageText(message);
 }

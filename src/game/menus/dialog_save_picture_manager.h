@@ -15,6 +15,8 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/text.h"
 
+class MenuManager;
+
 class DialogSavePictureManager : public kd::Component {
  public:
   static constexpr const char* kObjectName = "DialogSavePictureManager";
@@ -41,5 +43,7 @@ class DialogSavePictureManager : public kd::Component {
  private:
   kd::Sequence ShowFailureLater();
   void Report(const std::string& title, const std::string& message);
+  kd::Sequence ReportWhenPopupFree(std::string title, std::string message);
+  static bool PopupSlotFree(const MenuManager& menus);
   void ShowPopUp(kd::GameObject& popup);
 };

@@ -5,6 +5,8 @@
 #include "game/tools/item_drag_script.h"
 #include "platform/animation/animator.h"
 #include "platform/physics2d/box_collider_2d.h"
+#include "platform/camera/camera.h"
+#include "platform/ui/ui_actions.h"
 #include "platform/ui/ui_pointer_router.h"
 
 KD_REGISTER_COMPONENT(PotionScript, "PotionScript");
@@ -13,6 +15,16 @@ KD_REGISTER_COMPONENT(PotionScript, "PotionScript");
 static const bool kPotionTakesPointer = kd::UiPointerRouter::registerHandlerType<PotionScript>();
 
 namespace {
+// The stepped return home: one step every 0.01 s, and home once this close (local units).
+constexpr double kReturnStepSeconds = 0.01;
+constexpr float kReturnSnapDistance = 2;
+// Screen densities are measured against this one.
+constexpr float kReferenceDpi = 96;
+
+const bool kPotionActions = kd::UiActions::add<PotionScript>(
+    "ReturnToStartPosition", std::function<void(PotionScript&, const std::string&)>(
+                                 [](PotionScript& p, const std::string&) { p.ReturnToStartPosition(); }));
+
 // The glide to the pouring spot covers this fraction of the way per second, and ends this close.
 constexpr float kGlideRate = 7;
 constexpr float kArrivedDistance = 0.05f;
@@ -149,4 +161,26 @@ kd::Sequence PotionScript::PourSequence() {
   if (auto* drag = get<ItemDragScript>()) drag->returnToStartPosition = true;
   co_await kd::wait::seconds(0.33);
   play(gameObject(), "PotionAppear");
+}
+
+void PotionScript::ReturnToStartPosition() { startSequence("ReturnToStartPosition", ReturnSequence()); }
+
+// Steps of the game's potionsReturningSpeed, as many screen pixels on a denser screen, until the
+// potion is within a snap of its place on the shelf.
+kd::Sequence PotionScript::ReturnSequence() {
+  const MagicPotionManager* game = MagicPotionManager::magicPotionManager.get();
+  const float speed = game ? game->potionsReturningSpeed : 0;
+  const float step = speed * engine().service<kd::Camera>().dpi() / kReferenceDpi;
+  while (true) {
+    const kd::Vec3 at = gameObject().localPosition();
+    const kd::Vec3 way = startPosition - at;
+    const float left = way.length();
+    if (left <= kReturnSnapDistance || step <= 0) {
+      gameObject().setLocalPosition(startPosition);
+      co_return;
+    }
+    const float t = std::min(1.0f, step / left);
+    gameObject().setLocalPosition({at.x + way.x * t, at.y + way.y * t, at.z + way.z * t});
+    co_await kd::wait::seconds(kReturnStepSeconds);
+  }
 }

@@ -19,6 +19,10 @@ class PotionScript : public kd::Component {
 
   // The automatic maker pours this potion: glide to the pouring spot, pour, go home.
   void GoToPouringPositionAndPour();
+  // A stepped return to the shelf at the game's potionsReturningSpeed (scaled by the screen's
+  // density). The drag component brings a released potion home, so nothing in the game calls it;
+  // a scene may bind it ("PotionScript.ReturnToStartPosition").
+  void ReturnToStartPosition();
 
   static void declareFields(kd::FieldList<PotionScript>& f);
 
@@ -30,6 +34,7 @@ class PotionScript : public kd::Component {
 
  private:
   kd::Sequence PourSequence();
+  kd::Sequence ReturnSequence();
   void setTrigger(bool on);
   void letGo();
   bool started_ = false;

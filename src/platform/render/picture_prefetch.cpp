@@ -14,10 +14,10 @@ PicturePrefetch::PicturePrefetch(Engine& /*engine*/) {}
 PicturePrefetch::~PicturePrefetch() = default;
 
 void PicturePrefetch::prefetch(const std::vector<Wanted>& pictures) {
-  for (const auto& [file, tinted] : pictures) {
-    std::string key = file.lexically_normal().string();
+  for (const Wanted& wanted : pictures) {
+    std::string key = wanted.file.lexically_normal().string();
     if (pending_.contains(key)) continue;
-    pending_.emplace(key, WorkerPool::shared().submit([file, textures = tinted ? 2 : 1] {
+    pending_.emplace(key, WorkerPool::shared().submit([file = wanted.file, textures = wanted.tinted ? 2 : 1] {
       DecodedPicture picture = decodePictureFile(file);
       if (picture.ok)
         for (int i = 0; i < textures; ++i) WarmMemory::prepare(picture.pixels.rgba.size());

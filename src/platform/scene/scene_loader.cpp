@@ -187,7 +187,10 @@ void SceneLoader::applyNode(GameObject& object, const Json& node, const std::str
     if (!r.is_object()) throw ContentError(at() + ": \"rect\" must be an object");
     object.setHasRect(true);
     RectTransform& rt = object.rect();
-    for (auto& [key, value] : r.items()) {
+    for (auto& item : r.items()) {
+      // Named, not bound: a structured binding can't be captured by the lambda below (clang 14).
+      const std::string& key = item.key();
+      const Json& value = item.value();
       const auto ctx = [&] { return at() + ": rect." + key; };
       if (key == "anchorMin") rt.anchorMin = vec2(value, ctx);
       else if (key == "anchorMax") rt.anchorMax = vec2(value, ctx);

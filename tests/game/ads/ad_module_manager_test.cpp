@@ -127,6 +127,26 @@ TEST_F(ChestTest, LandscapeScreensGetTheLandscapePanelAndGameStartShowsAfterThre
   EXPECT_FALSE(shown(m, "ChestPanel_V"));
 }
 
+TEST_F(ChestTest, TheGameStartChestComesOncePerInstallation) {
+  TestWorld world;
+  world->service<kd::Camera>().setScreenSize(720, 1280);
+  const std::string rules = R"(,"showChestOnGameStart":true,"showChestOnlyOnce":true)";
+  world.load(managerJson(rules));
+  auto* m = AdModuleManager::Instance();
+  world.seconds(3.1);
+  EXPECT_TRUE(shown(m, "ChestPanel_V"));
+  EXPECT_EQ(world->settings().getInt(AdModuleManager::kShownKey, 0), 1);
+
+  // The next start of the same installation: the stored mark keeps it away.
+  for (auto* manager : world->findAllComponents<AdModuleManager>(true)) manager->gameObject().destroy();
+  world.frame();
+  AdModuleManager::ResetForTests();
+  world.load(managerJson(rules));
+  m = AdModuleManager::Instance();
+  world.seconds(3.5);
+  EXPECT_FALSE(shown(m, "ChestPanel_V"));
+}
+
 TEST_F(ChestTest, HideMessagesReadPlainSecondsAndHideAtOnceOtherwise) {
   struct Case {
     const char* para;

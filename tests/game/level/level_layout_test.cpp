@@ -104,8 +104,10 @@ TEST(LevelLayout, SlotsAndMarkersOfRowsOfOneTwoFourAndFiveTools) {
         const float x = 720.0f * static_cast<float>(phase) + c.x[i];
         expectAt(l.at(name), x, -600);
         EXPECT_EQ(l.markerOf(name), c.markers[i]) << name;
-        // Every marker of these rows is placed under its tool.
-        expectAt(l.marker(c.markers[i])->localPosition(), x + 45, -635);
+        // Every marker of these rows is placed under its tool, except the shared marker 3 of a
+        // later row: the first row (on screen) has it back.
+        const bool sharedLater = phase == 1 && std::string(c.markers[i]) == "M3";
+        expectAt(l.marker(c.markers[i])->localPosition(), sharedLater ? 45 : x + 45, -635);
       }
     }
   }
@@ -156,11 +158,15 @@ TEST(LevelLayout, AListEntryThatIsNoToolBlocksTheRestOfItsRowAndTheNextRowStarts
   EXPECT_EQ(l.level->phaseQuests, (std::vector<int>{3, 1}));
 }
 
-TEST(LevelLayout, TwoOneToolRowsOfHoldOverToolsShareMarker3UnderTheLaterTool) {
+TEST(LevelLayout, TwoOneToolRowsOfHoldOverToolsShareMarker3WhichStaysUnderThePhaseOnScreen) {
   LevelWorld l(row({Kind::Hold, Kind::Hold}), levelEntry("1", 2, "1,1", "0,1"));
   EXPECT_EQ(l.markerOf("T0"), "M3");
   EXPECT_EQ(l.markerOf("T1"), "M3");
-  expectAt(l.marker("M3")->localPosition(), 765, -635);
+  // The first phase is on screen: its tool shows its marker, not the later one.
+  expectAt(l.marker("M3")->localPosition(), 45, -635);
+  l.level->NextPhaseClicked();
+  EXPECT_EQ(l.markerOf("T1"), "M0");
+  expectAt(l.marker("M0")->localPosition(), 765, -635);
 }
 
 TEST(LevelLayout, ToolsTheLevelDoesNotUseGoWithTheirSpots) {

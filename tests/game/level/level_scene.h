@@ -4,8 +4,8 @@
 // the hand, all built from a list of tools; and a temporary assets folder whose level file the
 // controller reads when it is created.
 //
-// Every hold-over or taping tool has one spot ("Canvas/Spots/<tool>Spot") and its own marker
-// ("Canvas/Row/Markers/Own<tool>"). Tools stand under "Canvas/Row/Tools", markers under
+// Every hold-over or taping tool has one spot ("Canvas/Spots/<tool>Spot"), the check icon
+// "Canvas/Check" and, unless it is made without, its own marker ("Canvas/Row/Markers/Own<tool>"). Tools stand under "Canvas/Row/Tools", markers under
 // "Canvas/Row/Markers"; "DressingItem" is the dressing tool.
 #include <gtest/gtest.h>
 
@@ -33,6 +33,8 @@ enum class Kind { Hold, Taping, Neither, Dressing };
 struct Tool {
   std::string name;
   Kind kind = Kind::Hold;
+  // As in the game's level scene, a tool may come without a marker of its own.
+  bool ownMarker = true;
 };
 
 // The ten tools of a usual level: three phases of three and one of one; the dressing tool at 8.
@@ -84,6 +86,7 @@ inline void defineControllers(kd::Engine& engine) {
     animation.defineController(name, {{"layers", {{{"defaultState", defaultState}, {"states", s}}}}});
   };
   define("marker.json", "ItemNotDone", states({"ItemNotDone", "ItemDoneAnimation"}));
+  define("check.json", "CheckIconInvis", states({"CheckIconInvis", "CheckIconVisible", "CheckIconFinished"}));
   define("patient.json", "CharacterIdle", states({"CharacterIdle", "CharacterSad", "CharacterHappy", "CharacterClothes"}));
   define("phases.json", "Phase1", states({"Phase1", "Phase1To2", "Phase2To3", "Phase3To4", "Phase2To1", "Phase3To2"}));
   define("settings.json", "SettingsClosed", states({"SettingsClosed", "OpenSettings", "CloseSettings"}));
@@ -103,9 +106,13 @@ inline Json levelScene(const std::vector<Tool>& tools) {
     Json children = Json::array();
     if (t.kind != Kind::Neither) {
       spots.push_back({{"name", t.name + "Spot"}, {"rect", rect(0, 0, 60, 60)}, {"components", {{{"type", "BoxCollider2D"}, {"size", {60, 60}}}}}});
-      markers.push_back({{"name", "Own" + t.name}, {"rect", rect(0, 0, 70, 70)}, {"components", {{{"type", "Animator"}, {"controller", "marker.json"}}}}});
       const char* type = t.kind == Kind::Taping ? "TapingItem" : "HoldItemOverItem";
-      components.push_back({{"type", type}, {"allTargetItems", {spot}}, {"finishedUsingItemMarkHolder", own}});
+      Json tool = {{"type", type}, {"allTargetItems", {spot}}, {"tutorialCheckImageObjectHolder", "Canvas/Check"}};
+      if (t.ownMarker) {
+        markers.push_back({{"name", "Own" + t.name}, {"rect", rect(0, 0, 70, 70)}, {"components", {{{"type", "Animator"}, {"controller", "marker.json"}}}}});
+        tool["finishedUsingItemMarkHolder"] = own;
+      }
+      components.push_back(tool);
     }
     if (t.kind == Kind::Dressing) {
       components.push_back({{"type", "DressingItem"}, {"itemImageHolder", "Canvas/Row/Tools/DressingItem/Look"}});
@@ -127,6 +134,7 @@ inline Json levelScene(const std::vector<Tool>& tools) {
        {{{"name", "TopLimit"}, {"rect", rect(0, 400, 10, 10)}},
         {{"name", "Templates"}, {"active", false}, {"rect", rect(0, 0, 720, 1280)}, {"children", {patient("Patient0", 10, 80, {0.9, 0.8, 1}), patient("Patient1", -20, 60, {1, 1, 1})}}},
         {{"name", "Holder"}, {"rect", rect(0, 0, 720, 1280)}},
+        {{"name", "Check"}, {"rect", rect(0, 0)}, {"children", {{{"name", "Icon"}, {"rect", rect(0, 0)}, {"components", {{{"type", "Animator"}, {"controller", "check.json"}}}}}}}},
         {{"name", "Wound"}, {"rect", rect(0, 0)}, {"components", {{{"type", "Image"}}}}},
         {{"name", "Spots"}, {"rect", rect(0, 0, 720, 1280)}, {"children", spots}},
         {{"name", "Row"},

@@ -197,14 +197,16 @@ TEST(PhaseChanges, FromEveryStateOfNextAndPreviousTheChildReachesTheNextPatientB
   }
 }
 
-TEST(PhaseChanges, ALevelListTooShortForThePhaseChangeStopsItBeforeThePhaseChanges) {
-  // Three one-tool phases: list positions 3 and up do not exist.
+TEST(PhaseChanges, ThreeOneToolPhasesHandMarker0ToEachToolAsItsPhaseIsEntered) {
+  // List positions 3 and up do not exist: the markers follow the layout's rows, not fixed positions.
   PhaseWorld l(Kind::Hold, levelEntry("1", 3, "1,1,1", "0,3,6"));
   ASSERT_TRUE(LevelManager::levelManager);
-  kd::UiActions::invoke(*l.w->find("Level"), "LevelManager.NextPhaseClicked", "");
-  EXPECT_TRUE(l.w.logged("Level: the phase change needs list position 3, the level lists 3 tools"));
-  EXPECT_EQ(l.level->currentPhase, 0);
-  EXPECT_EQ(l.phasesState(), "Phase1To2") << "the animation has started";
+  for (const auto& [phase, name] : {std::pair{1, "B0"}, std::pair{2, "C0"}}) {
+    kd::UiActions::invoke(*l.w->find("Level"), "LevelManager.NextPhaseClicked", "");
+    EXPECT_EQ(l.level->currentPhase, phase);
+    EXPECT_EQ(l.markerOf(name), "M0");
+    expectAt(l.marker("M0")->localPosition(), l.at(name).x + 45, -635);
+  }
 }
 
 TEST(PhaseChanges, TheButtonsReachThePhaseChangesByName) {

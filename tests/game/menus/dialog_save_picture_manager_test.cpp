@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include "game/menus/menu_manager.h"
 
 #include "platform/resources/png_codec.h"
 #include "platform/ui/button.h"
@@ -104,6 +107,40 @@ TEST_F(SavePictureTest, TheDialogShowsTitleAndPictureAndButtonsSetItsFlags) {
   EXPECT_TRUE(w->find("Canvas/PopUps/PopUpDialogSavePicture")->activeSelf());
   w->findByName("YesButton")->get<kd::Button>()->click();
   EXPECT_TRUE(manager->dialogResult);
+}
+
+TEST_F(SavePictureTest, AFailedSaveIsReportedOnceThePictureDialogHasClosed) {
+  // A plain file where the pictures folder should be: the save fails while the dialog is closing.
+  { std::ofstream(w.dataDir() / "Pictures") << "not a folder"; }
+  kd::GameObject* dialog = w->find("Canvas/PopUps/PopUpDialogSavePicture");
+  kd::GameObject* report = w->find("Canvas/PopUps/PopUpMessage");
+  auto* menus = w->find("Canvas")->get<MenuManager>();
+  w.frame();  // the menu manager has started
+  manager->ShowDialog("Healed!", std::make_shared<kd::PixelImage>(picture()));
+  w.seconds(1.5);
+  menus->ClosePopUpMenu(dialog);
+  manager->SavePicture(picture(), "Pictures", "Patient0");
+  EXPECT_TRUE(w.logged("NAIL PATH 2 "));
+  EXPECT_FALSE(report->activeSelf()) << "the dialog still holds the popup slot";
+  w.seconds(1.4);
+  EXPECT_TRUE(report->activeSelf()) << "shown once the dialog has closed";
+  EXPECT_EQ(title(), "PICTURE NOT SAVED");
+  EXPECT_EQ(message(), " ");
+  EXPECT_EQ(menus->currentPopUpMenu.get(), report->get<Menu>());
+}
+
+TEST_F(SavePictureTest, AReportWaitingForTheSlotIsReplacedByALaterOne) {
+  kd::GameObject* report = w->find("Canvas/PopUps/PopUpMessage");
+  w.frame();
+  manager->ShowDialog("Healed!", std::make_shared<kd::PixelImage>(picture()));
+  manager->SavePicture(picture(), "..", "x");  // refused at once
+  manager->SavePicture(picture(), "Pictures", "Patient0");  // no gallery: reported 2 s later
+  w.seconds(1.0);
+  EXPECT_FALSE(report->activeSelf());
+  w->find("Canvas")->get<MenuManager>()->ClosePopUpMenu(w->find("Canvas/PopUps/PopUpDialogSavePicture"));
+  w.seconds(1.5);
+  EXPECT_TRUE(report->activeSelf());
+  EXPECT_EQ(message(), "Galery folder could not be found.") << "the later report, shown once";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_actions.h"
+
 #include "game/minigames/potion_scene.h"
 #include "game/tools/click_item.h"
 #include "platform/log/log.h"
@@ -129,6 +131,27 @@ TEST(MagicPotionPour, APotionLetGoOutsideTheBlenderGoesHomeWithoutPouring) {
   EXPECT_FALSE(t.bottleScript(3)->pouring);
   EXPECT_FALSE(t.game->pouringSequenceStarted);
   EXPECT_LT(kd::distance(t.bottle(3)->localPosition().xy(), t.bottleScript(3)->startPosition.xy()), 0.05f);
+}
+
+// The stepped return: potionsReturningSpeed (30 in the panel) local units a step at 96 dpi, twice
+// as many at 192 dpi, and home exactly once within the snap.
+TEST(MagicPotionPour, TheSteppedReturnGoesHomeAtTheGamesSpeedScaledByTheScreensDensity) {
+  for (float dpi : {96.0f, 192.0f}) {
+    SCOPED_TRACE(dpi);
+    PotionWorld t;
+    t.openPanel();
+    t.w->service<kd::Camera>().setDpi(dpi);
+    PotionScript* potion = t.bottleScript(2);
+    const kd::Vec3 home = potion->startPosition;
+    t.bottle(2)->setLocalPosition({home.x + 300, home.y, home.z});
+    ASSERT_TRUE(kd::UiActions::invoke(*t.bottle(2), "PotionScript.ReturnToStartPosition", ""));
+    const float step = 30 * dpi / 96;
+    EXPECT_FLOAT_EQ(t.bottle(2)->localPosition().x, home.x + 300 - step) << "the first step at once";
+    t.w.frame(0.02);
+    EXPECT_FLOAT_EQ(t.bottle(2)->localPosition().x, home.x + 300 - 2 * step);
+    t.steps(20);
+    EXPECT_EQ(t.bottle(2)->localPosition(), home);
+  }
 }
 
 // Three ticks make the potion: once, counted through the bottle, not by the panel.

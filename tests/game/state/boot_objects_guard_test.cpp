@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,24 @@ TEST_F(BootObjectsGuardTest, AGuardInAPlainFixtureWorksToo) {
                         {"name":"Other"}]})");
   w.load(R"({"name":"SecondGuard","components":[{"type":"BootObjectsGuard"}]})");
   for (auto& name : kBootObjects) EXPECT_EQ(rootsNamed(w.engine(), name), 1) << name;
+}
+
+TEST_F(BootObjectsGuardTest, TheSoundManagerHasOneSourceAChildNoChildTwiceAndItsPopupSounds) {
+  ASSERT_TRUE(w->scenes().loadNow("Level"));
+  w.frame();
+  kd::GameObject* sounds = w->findByName("SoundManager");
+  ASSERT_NE(sounds, nullptr);
+  std::set<std::string> names;
+  for (auto& child : sounds->children()) {
+    EXPECT_TRUE(names.insert(child->name()).second) << child->name() << " is listed twice";
+    size_t sources = 0;
+    for (auto& c : child->components()) sources += c->typeName() == "AudioSource" ? 1 : 0;
+    EXPECT_EQ(sources, 1u) << child->name();
+  }
+  SoundManager* manager = SoundManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->popupArrive);
+  EXPECT_TRUE(manager->popupDepart);
 }
 
 }  // namespace
