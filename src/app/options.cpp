@@ -40,7 +40,8 @@ constexpr OptionInfo kOptions[] = {
     {"--data-dir", "DIR", "the settings folder (default: $XDG_DATA_HOME/kiddoc or ~/.local/share/kiddoc)"},
     {"--seed", "N", "seed of the random numbers (headless default: 1)"},
     {"--now", "YYYY-MM-DDTHH:MM", "fix the clock at this local time (headless default: 2026-01-05T10:00)"},
-    {"--culture", "en-US|de-DE", "how dates and numbers are written (default: en-US)"},
+    {"--culture", "en-US|de-DE|zh-CN",
+     "the player's language and how dates and numbers are written (default: the system's locale in a window, en-US headless)"},
     {"--log", nullptr, "show every log text, also while the game has switched the log off"},
     {"--screen", "WxH", "screen size in pixels (headless default: 720x1280, window: 450x800)"},
     {"--screenshot", "OUT.png", "headless: write the last frame to this file"},
@@ -95,10 +96,18 @@ std::string usage() {
   return out;
 }
 
+Culture systemCulture(const EnvLookup& env) {
+  // The POSIX order: LC_ALL overrides LC_MESSAGES, which overrides LANG.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (auto value = env(name); value && !value->empty()) return Culture::forLocale(*value);
+  return Culture::defaultCulture();
+}
+
 ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup& env) {
   ParsedOptions result;
   Options& o = result.options;
   bool dataDirGiven = false;
+  bool cultureGiven = false;
   auto fail = [&](std::string text) {
     result.error = std::move(text);
     return result;
@@ -158,8 +167,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
       o.now = value;
     } else if (name == "--culture") {
       auto c = Culture::byName(value);
-      if (!c) return bad("en-US or de-DE");
+      if (!c) return bad("en-US, de-DE or zh-CN");
       o.culture = c->name();
+      cultureGiven = true;
     } else if (name == "--screen") {
       auto s = screenSize(value);
       if (!s) return bad("WIDTHxHEIGHT in pixels, e.g. 720x1280");
@@ -191,6 +201,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
     return fail("--record records the bot, a window run or a plain headless run, not a script");
   if (o.replayCheck && o.replay.empty()) return fail("--replay-check needs --replay FILE");
   if (!dataDirGiven) o.dataDir = defaultDataDir(env);
+  if (!cultureGiven && !o.runsHeadless()) o.culture = systemCulture(env).name();
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/culture.h"
 #include "platform/host/simulated_host.h"
 
 namespace kd::app {
@@ -62,6 +63,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
 // The default settings folder: $XDG_DATA_HOME/kiddoc, else $HOME/.local/share/kiddoc; empty when
 // neither is set.
 std::filesystem::path defaultDataDir(const EnvLookup& env);
+// The culture of the user's locale (LC_ALL, LC_MESSAGES, LANG), en-US when none is set.
+Culture systemCulture(const EnvLookup& env);
 
 // The --help text (every option, one a line).
 std::string usage();

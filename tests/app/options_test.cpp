@@ -76,6 +76,32 @@ TEST(Options, DataFolderFollowsXdgThenHome) {
   EXPECT_EQ(parse({}).options.dataDir, std::filesystem::path("/home/kid/.local/share/kiddoc"));
 }
 
+// A window speaks the user's language; headless runs stay en-US unless told otherwise, so
+// scripts and recordings read the same on every machine.
+TEST(Options, CultureFollowsTheLocaleInAWindowOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    const char* culture;
+  };
+  const Case cases[] = {
+      {{}, {{"LANG", "de_DE.UTF-8"}}, "de-DE"},
+      {{}, {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "zh_CN.UTF-8"}}, "zh-CN"},
+      {{}, {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", "en_GB.UTF-8"}}, "en-US"},
+      {{}, {{"LC_ALL", ""}, {"LANG", "zh_CN"}}, "zh-CN"},
+      {{}, {}, "en-US"},
+      {{"--culture", "zh-cn"}, {{"LANG", "de_DE.UTF-8"}}, "zh-CN"},
+      {{"--headless"}, {{"LANG", "de_DE.UTF-8"}}, "en-US"},
+      {{"--script", "a.script"}, {{"LANG", "zh_CN.UTF-8"}}, "en-US"},
+      {{"--headless", "--culture", "de-DE"}, {{"LANG", "zh_CN.UTF-8"}}, "de-DE"},
+  };
+  for (const auto& c : cases) {
+    auto p = parseOptions(c.args, fakeEnv(c.env));
+    ASSERT_TRUE(p.ok()) << p.error;
+    EXPECT_EQ(p.options.culture, c.culture) << (c.env.empty() ? "" : c.env.begin()->second);
+  }
+}
+
 TEST(Options, BadCommandLinesSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;
@@ -89,7 +115,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--frames", "1.5"}, "bad value \"1.5\" for --frames"},
       {{"--seed", "4294967296"}, "bad value \"4294967296\" for --seed"},
       {{"--now", "2026-02-30T10:00"}, "bad value \"2026-02-30T10:00\" for --now"},
-      {{"--culture", "fr-FR"}, "expected en-US or de-DE"},
+      {{"--culture", "fr-FR"}, "expected en-US, de-DE or zh-CN"},
       {{"--screen", "720"}, "bad value \"720\" for --screen"},
       {{"--screen", "0x1280"}, "bad value \"0x1280\" for --screen"},
       {{"--platform", "vivo"}, "expected VIVO, MI or OPPO"},
