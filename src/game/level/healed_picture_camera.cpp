@@ -6,6 +6,7 @@
 #include "game/level/level_manager.h"
 #include "game/menus/dialog_save_picture_manager.h"
 #include "game/menus/menu_manager.h"
+#include "game/menus/parent_words.h"
 #include "game/state/global_variables.h"
 #include "platform/clock/clock.h"
 #include "platform/log/log.h"
@@ -80,7 +81,7 @@ void HealedPictureCamera::TakePicture() {
   if (frame->empty()) return;  // the renderer logged why
   SoundManager::PlaySound("CameraSound");
   picture = frame;
-  dialog->ShowDialog("治好啦！Healed!", picture);
+  dialog->ShowDialog(ParentWords::For("picture_title"), picture);
 }
 
 void HealedPictureCamera::SaveShownPicture() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/menus/menu_manager.h"
+#include "game/menus/parent_words.h"
 #include "game/menus/share.h"
 #include "platform/log/log.h"
 #include "platform/resources/persistent_data.h"
@@ -104,8 +105,8 @@ void DialogSavePictureManager::Report(const std::string& title, const std::strin
     kd::Log::warning("DialogSavePictureManager: no menu manager for \"" + title + "\"");
     return;
   }
-  menus->ShowPopUpMessageTitleText(title);
-  menus->ShowPopUpMessageCustomMessageText(message);
+  menus->ShowPopUpMessageTitleText(ParentWords::Say(title));
+  menus->ShowPopUpMessageCustomMessageText(ParentWords::Say(message));
 }
 
 void DialogSavePictureManager::ShowPopUp(kd::GameObject& popup) {
