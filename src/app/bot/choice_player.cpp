@@ -31,6 +31,16 @@ GameObject* rewardDialogYes() {
   return yes && yes->activeInHierarchy() ? yes : nullptr;
 }
 
+// The bridge's friendly line after a failed video, when it is on screen: a child reads it and
+// presses OK.
+GameObject* videoFailedOk() {
+  AdEmpty* bridge = AdEmpty::Instance.get();
+  GameObject* dialog = bridge ? bridge->gameObject().find(AdEmpty::kVideoFailedPath) : nullptr;
+  if (!dialog || !dialog->activeInHierarchy()) return nullptr;
+  GameObject* ok = dialog->findInSubtree("Button_Ok");
+  return ok && ok->activeInHierarchy() ? ok : nullptr;
+}
+
 }  // namespace
 
 Handle<GameObject> openChoicePopup() {
@@ -88,7 +98,11 @@ OpenedPlay playChoicePopup(BotHands& hands, const Handle<GameObject>& popup, Bot
     if (!hands.waitUntil([&] { return hostAnswered(hands) && GlobalVariables::IsItemUnlocked(lockIndex); }, 5)) {
       if (!hands.waitUntil([&] { return hostAnswered(hands); }, 5))
         return {false, "the video for " + entryName + " did not unlock it, and the host never answered"};
-      // The video failed: a child takes one of the designs that are free.
+      // The video failed: a child closes the line that says so and takes a free design.
+      GameObject* ok = nullptr;
+      if (!hands.waitUntil([&] { return (ok = videoFailedOk()) != nullptr; }, 3))
+        return {false, "the video for " + entryName + " failed without a word to the player"};
+      hands.tap(*ok);
       if (!popup || !menu || !menu->popupOpened)
         return {false, "the video for " + entryName + " did not unlock it, and the popup closed"};
       PopupItem* free = nullptr;

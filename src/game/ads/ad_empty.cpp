@@ -1,11 +1,15 @@
 #include "game/ads/ad_empty.h"
 
+#include <utility>
+
 #include "game/ads/advertising_system.h"
+#include "game/menus/parent_words.h"
 #include "platform/host/host_messages.h"
 #include "platform/host/host_service.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 
 kd::Handle<AdEmpty> AdEmpty::Instance;
 AdEmpty::platformName AdEmpty::platform = AdEmpty::platformName::VIVO;
@@ -216,6 +220,7 @@ void AdEmpty::YinSiZhengCe_Static() { AdvertisingSystem::YinSiZhengCe(); }
 void AdEmpty::ShowRewardPanel(const std::string& dialog, RewardAction action) {
   if (dialog.empty()) {
     setTimeScale(0);
+    dialogVideoPlaying_ = true;
     onReward = std::move(action);
     ADShowReward(kRewardLabel);
     return;
@@ -225,7 +230,7 @@ void AdEmpty::ShowRewardPanel(const std::string& dialog, RewardAction action) {
     showDialog(panel, kRewardDialogPath);  // says what is missing; nothing was stopped yet
     return;
   }
-  if (kd::Text* text = DialogText()) text->text = dialog;
+  if (kd::Text* text = DialogText()) text->text = ParentWords::Say(dialog);
   else kd::Log::error("AdEmpty: the reward dialog has no text \"Text_Dialog\"");
   panel->setActive(true);
   onReward = std::move(action);
@@ -234,7 +239,7 @@ void AdEmpty::ShowRewardPanel(const std::string& dialog, RewardAction action) {
 void AdEmpty::ShowRewardPanel(const std::string& dialog) {
   // Every phrase the dialog may carry pays the same: nothing beyond the video.
   onReward = RewardAction::Unowned([] {});
-  if (kd::Text* text = DialogText()) text->text = dialog;
+  if (kd::Text* text = DialogText()) text->text = ParentWords::Say(dialog);
   showDialog(RewardDialog(), kRewardDialogPath);
   ADShowReward(kRewardLabel);
 }
@@ -246,16 +251,52 @@ void AdEmpty::ReceiveRewardFromAndroid(const std::string& rewardIndex) {
     ~ClockRestart() { bridge.setTimeScale(1); }
   } restart{*this};
   RewardVideoEndCallback.Invoke();
+  const bool toldInADialog = std::exchange(dialogVideoPlaying_, false);
   if (videosOutstanding_ == 0) {
     kd::Log::warning("ReceiveRewardFromAndroid with no video asked for: nothing paid");
     return;
   }
   --videosOutstanding_;
-  if (rewardIndex != kRewardLabel) return;
+  if (rewardIndex != kRewardLabel) {
+    if (toldInADialog) ShowVideoFailed();
+    return;
+  }
   // Taken before it runs, so a reward that asks for another video keeps the new one armed.
   RewardAction reward = std::move(onReward);
   onReward = {};
   if (reward.isSet() && !reward.Invoke()) kd::Log::info("Reward for a component that is gone: nothing paid");
+}
+
+void AdEmpty::SetRewardPicture(const kd::Sprite& sprite) {
+  kd::GameObject* dialog = RewardDialog();
+  kd::GameObject* picture = dialog ? dialog->findInSubtree("Picture") : nullptr;
+  if (!picture) return;  // a dialog without a picture asks in words only
+  if (auto* image = picture->get<kd::Image>()) image->sprite = sprite;
+  picture->setActive(!sprite.empty());
+}
+
+void AdEmpty::ShowVideoFailed() {
+  kd::GameObject* dialog = videoFailedDialog.get();
+  if (!dialog) {
+    AdEmpty* bridge = Instance.get();
+    dialog = bridge ? bridge->gameObject().find(kVideoFailedPath) : nullptr;
+    if (!dialog) {
+      kd::Log::warning(std::string("AdEmpty: no dialog \"") + kObjectName + "/" + kVideoFailedPath + "\" to say the video failed");
+      return;
+    }
+    videoFailedDialog = dialog;
+    kd::GameObject* ok = dialog->findInSubtree("Button_Ok");
+    kd::Button* button = ok ? ok->get<kd::Button>() : nullptr;
+    if (button) {
+      kd::Handle<kd::GameObject> shown(dialog);
+      button->addListener([shown] {
+        if (kd::GameObject* d = shown.get()) d->setActive(false);
+      });
+    } else {
+      kd::Log::error("AdEmpty: " + dialog->path() + " has no button \"Button_Ok\"");
+    }
+  }
+  dialog->setActive(true);
 }
 
 void AdEmpty::ShowLoopDialog() {
@@ -268,6 +309,7 @@ void AdEmpty::Btn_No() { hideDialog(RewardDialog()); }
 
 void AdEmpty::Btn_Yes() {
   setTimeScale(0);
+  dialogVideoPlaying_ = true;
   hideDialog(RewardDialog());
   ADShowReward(kRewardLabel);
 }
@@ -279,6 +321,7 @@ void AdEmpty::Btn_NoLoop() {
 
 void AdEmpty::Btn_YesLoop() {
   setTimeScale(0);
+  dialogVideoPlaying_ = true;
   hideDialog(LoopDialog());
   onReward = RewardAction::Unowned([] {});
   ADShowReward(kRewardLabel);

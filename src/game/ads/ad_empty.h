@@ -91,6 +91,12 @@ class AdEmpty : public kd::Component {
   void ShowRewardPanel(const std::string& dialog);
   // The host's answer to a video: "Reward" when it was watched to the end.
   void ReceiveRewardFromAndroid(const std::string& rewardIndex);
+  // The picture of what the next video unlocks, shown in the reward dialog ("Picture"); an empty
+  // sprite hides it.
+  void SetRewardPicture(const kd::Sprite& sprite);
+  // The friendly line after a video asked through a dialog was not watched ("VideoFailedDialog"
+  // with its "Button_Ok"); what it would have unlocked stays locked.
+  void ShowVideoFailed();
   // A host message: shows the loop dialog (with a native ad) outside the first scene.
   void ShowLoopDialog();
 
@@ -114,6 +120,8 @@ class AdEmpty : public kd::Component {
   // Videos asked for and not answered yet.
   int VideosOutstanding() const { return videosOutstanding_; }
 
+  static constexpr const char* kVideoFailedPath = "CustomCanvas/Panel/VideoFailedDialog";
+
  private:
   kd::GameObject* dialogAt(kd::Handle<kd::GameObject>& cache, const char* path, void (AdEmpty::*no)(),
                            void (AdEmpty::*yes)());
@@ -123,7 +131,9 @@ class AdEmpty : public kd::Component {
   void hideDialog(kd::GameObject* dialog);
   kd::Sequence LoadingSequence(kd::Handle<kd::GameObject> panel);
 
-  kd::Handle<kd::GameObject> loopDialog, rewardDialog, canvas;
+  kd::Handle<kd::GameObject> loopDialog, rewardDialog, canvas, videoFailedDialog;
   // An answer pays only while a video is outstanding; a stray one just restarts the clock.
   int videosOutstanding_ = 0;
+  // A video the player agreed to in a dialog is playing: a "fail" answer is told to them.
+  bool dialogVideoPlaying_ = false;
 };
