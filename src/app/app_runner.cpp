@@ -109,6 +109,7 @@ int finishRecording(std::unique_ptr<SessionRecorder>& recorder, const Options& o
 EngineConfig engineConfigFor(const Options& options) {
   EngineConfig config;
   config.dataDir = options.dataDir;
+  config.picturesDir = options.picturesDir;
   config.culture = options.culture;
   config.headless = options.runsHeadless();
   if (options.seed) {

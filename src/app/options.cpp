@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <fstream>
 #include <cstdlib>
 
 #include "platform/clock/culture.h"
@@ -83,6 +84,36 @@ std::filesystem::path defaultDataDir(const EnvLookup& env) {
   if (auto home = env("HOME"); home && !home->empty())
     return std::filesystem::path(*home) / ".local" / "share" / "kiddoc";
   return {};
+}
+
+namespace {
+
+// XDG_PICTURES_DIR="$HOME/Pictures" from the user-dirs file, with $HOME filled in.
+std::optional<std::string> picturesDirFromUserDirs(const std::filesystem::path& file, const std::string& home) {
+  std::ifstream in(file);
+  std::string line;
+  const std::string key = "XDG_PICTURES_DIR=";
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (value.empty() || value.front() != '/') return std::nullopt;  // the file allows only these two forms
+    return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path defaultPicturesDir(const EnvLookup& env) {
+  if (auto dir = env("XDG_PICTURES_DIR"); dir && !dir->empty()) return *dir;
+  const auto home = env("HOME");
+  if (!home || home->empty()) return {};
+  const auto config = env("XDG_CONFIG_HOME");
+  const std::filesystem::path configDir = config && !config->empty() ? std::filesystem::path(*config) : std::filesystem::path(*home) / ".config";
+  if (auto dir = picturesDirFromUserDirs(configDir / "user-dirs.dirs", *home)) return *dir;
+  return std::filesystem::path(*home) / "Pictures";
 }
 
 std::string usage() {
@@ -201,6 +232,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
     return fail("--record records the bot, a window run or a plain headless run, not a script");
   if (o.replayCheck && o.replay.empty()) return fail("--replay-check needs --replay FILE");
   if (!dataDirGiven) o.dataDir = defaultDataDir(env);
+  o.picturesDir = defaultPicturesDir(env);
   if (!cultureGiven && !o.runsHeadless()) o.culture = systemCulture(env).name();
   return result;
 }

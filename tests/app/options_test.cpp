@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/app_runner.h"
 #include "app/options.h"
+#include "support/test_world.h"
 
 namespace kd::app {
 namespace {
@@ -100,6 +103,23 @@ TEST(Options, CultureFollowsTheLocaleInAWindowOnly) {
     ASSERT_TRUE(p.ok()) << p.error;
     EXPECT_EQ(p.options.culture, c.culture) << (c.env.empty() ? "" : c.env.begin()->second);
   }
+}
+
+// A saved picture goes where the user keeps pictures; a test names its own folder.
+TEST(Options, PicturesFolderFollowsXdgThenTheUserDirsFileThenHome) {
+  const auto dir = kd::test::uniqueTempDir("kiddoc-options");
+  std::filesystem::create_directories(dir / "config");
+  std::ofstream(dir / "config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                      "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  const std::string config = (dir / "config").string();
+  EXPECT_EQ(defaultPicturesDir(fakeEnv({{"XDG_PICTURES_DIR", "/tmp/pics"}, {"HOME", "/h"}})), std::filesystem::path("/tmp/pics"));
+  EXPECT_EQ(defaultPicturesDir(fakeEnv({{"XDG_CONFIG_HOME", config}, {"HOME", "/h"}})), std::filesystem::path("/h/Bilder"));
+  EXPECT_EQ(defaultPicturesDir(fakeEnv({{"XDG_PICTURES_DIR", ""}, {"XDG_CONFIG_HOME", (dir / "none").string()}, {"HOME", "/h"}})),
+            std::filesystem::path("/h/Pictures"));
+  EXPECT_TRUE(defaultPicturesDir(fakeEnv({})).empty());
+  EXPECT_EQ(parseOptions({"--headless"}, fakeEnv({{"XDG_PICTURES_DIR", "/p"}})).options.picturesDir, std::filesystem::path("/p"));
+  EXPECT_EQ(engineConfigFor(parseOptions({}, fakeEnv({{"XDG_PICTURES_DIR", "/p"}})).options).picturesDir, std::filesystem::path("/p"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrong) {

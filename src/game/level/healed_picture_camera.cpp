@@ -26,7 +26,8 @@ DialogSavePictureManager* pictureDialog() {
 void HealedPictureCamera::declareFields(kd::FieldList<HealedPictureCamera>& f) {
   f.setting("cameraButton", &HealedPictureCamera::cameraButton)
       .setting("saveButton", &HealedPictureCamera::saveButton)
-      .setting("closeButton", &HealedPictureCamera::closeButton);
+      .setting("closeButton", &HealedPictureCamera::closeButton)
+      .setting("hiddenInPicture", &HealedPictureCamera::hiddenInPicture);
 }
 
 void HealedPictureCamera::onCreated() {
@@ -74,10 +75,12 @@ void HealedPictureCamera::TakePicture() {
     kd::Log::error("HealedPictureCamera: no picture dialog (\"DialogSavePictureManager\") in this scene");
     return;
   }
-  // The picture shows the patient, not the button that took it.
-  if (cameraButton) cameraButton->setActive(false);
-  auto frame = std::make_shared<kd::PixelImage>(engine().service<kd::Renderer>().captureFrame());
-  if (cameraButton) cameraButton->setActive(true);
+  // The picture shows the patient, not the buttons and tools around him.
+  std::vector<const kd::GameObject*> leaveOut;
+  if (cameraButton) leaveOut.push_back(cameraButton.get());
+  for (const auto& o : hiddenInPicture)
+    if (o) leaveOut.push_back(o.get());
+  auto frame = std::make_shared<kd::PixelImage>(engine().service<kd::Renderer>().captureFrame(leaveOut));
   if (frame->empty()) return;  // the renderer logged why
   SoundManager::PlaySound("CameraSound");
   picture = frame;

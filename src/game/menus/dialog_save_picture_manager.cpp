@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kSaved = "PICTURE SAVED";
 constexpr const char* kNotSaved = "PICTURE NOT SAVED";
+// Where a parent finds the picture (a row of ParentWords).
+constexpr const char* kSavedWhere = "picture_saved_where";
 constexpr size_t kMaxNameBytes = 64;
 
 // A failure of the save, reported like the file system's own.
@@ -78,7 +80,7 @@ void DialogSavePictureManager::SavePicture(const kd::PixelImage& texture, const 
       const fs::path copy = galleryFolder / (pictureName + ".png");
       galleryFile = copy.string();
       fs::copy_file(data.path(file), copy, fs::copy_options::none);
-      Report(kSaved, " ");
+      Report(kSaved, kSavedWhere);
       kd::Log::info("NAIL picture saved");
     } else {
       startSequence("ShowFailureLater", ShowFailureLater());
@@ -105,8 +107,24 @@ void DialogSavePictureManager::Report(const std::string& title, const std::strin
     kd::Log::warning("DialogSavePictureManager: no menu manager for \"" + title + "\"");
     return;
   }
+  // Saving closes the picture dialog first: the report waits for it to finish closing instead of
+  // being dropped as one popup over another.
+  const bool dialogClosing = menus->popupOpened && savePictureDialog && menus->currentPopUpMenu &&
+                             &menus->currentPopUpMenu->gameObject() == savePictureDialog.get() && !dialogState;
   menus->ShowPopUpMessageTitleText(ParentWords::Say(title));
+  if (dialogClosing) {
+    startSequence("ShowReportOnceTheDialogHasClosed", ShowReportOnceTheDialogHasClosed(ParentWords::Say(message)));
+    return;
+  }
   menus->ShowPopUpMessageCustomMessageText(ParentWords::Say(message));
+}
+
+kd::Sequence DialogSavePictureManager::ShowReportOnceTheDialogHasClosed(std::string message) {
+  co_await kd::wait::until([] {
+    MenuManager* menus = MenuManager::Find();
+    return !menus || !menus->popupOpened;
+  });
+  if (MenuManager* menus = MenuManager::Find()) menus->ShowPopUpMessageCustomMessageText(message);
 }
 
 void DialogSavePictureManager::ShowPopUp(kd::GameObject& popup) {

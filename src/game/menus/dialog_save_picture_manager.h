@@ -40,6 +40,7 @@ class DialogSavePictureManager : public kd::Component {
 
  private:
   kd::Sequence ShowFailureLater();
+  kd::Sequence ShowReportOnceTheDialogHasClosed(std::string message);
   void Report(const std::string& title, const std::string& message);
   void ShowPopUp(kd::GameObject& popup);
 };

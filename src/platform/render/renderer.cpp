@@ -414,13 +414,16 @@ bool Renderer::writeScreenshot(const std::filesystem::path& file) {
   return true;
 }
 
-PixelImage Renderer::captureFrame() {
+PixelImage Renderer::captureFrame(const std::vector<const GameObject*>& leaveOut) {
   PixelImage image;
   if (!isOpen()) {
     const Camera& camera = engine_.service<Camera>();
     if (!openHeadless(camera.screenWidth(), camera.screenHeight())) return image;
   }
-  if (!drawFrame()) {
+  if (backend_ && backend_->drawer) backend_->drawer->leftOut = leaveOut;
+  const bool drawn = drawFrame();
+  if (backend_ && backend_->drawer) backend_->drawer->leftOut.clear();
+  if (!drawn) {
     Log::error("Can't take a picture of the frame: nothing to draw with");
     return image;
   }

@@ -35,6 +35,7 @@
 namespace kd {
 
 class Engine;
+class GameObject;
 class RendererBackend;
 
 class Renderer {
@@ -64,7 +65,8 @@ class Renderer {
   bool saveScreenshot(const std::filesystem::path& file);
   // Draws the current scene now and reads the frame back (a picture the game keeps or saves);
   // an empty image (and a logged error) on failure. Opens a headless frame first if nothing is open.
-  PixelImage captureFrame();
+  // The subtrees of `leaveOut` are not drawn into it (they stay as they are in the scene).
+  PixelImage captureFrame(const std::vector<const GameObject*>& leaveOut = {});
   // Writes a PNG of the frame at the next Render stage.
   void requestScreenshot(const std::filesystem::path& file);
   bool screenshotPending() const { return !pendingScreenshot_.empty(); }
