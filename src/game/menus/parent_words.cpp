@@ -42,7 +42,7 @@ const std::vector<ParentWord> kWords = {
     {"privacy_web", "Privacy policy page (parents)", "Datenschutzseite (Eltern)", "隐私政策网页（家长）"},
     // The parental gate; the question is put together from these.
     {"gate_title", "For grown-ups", "Für Erwachsene", "家长验证"},
-    {"gate_question", "For grown-ups: what is {0} plus {1}?", "Für Erwachsene: Was ist {0} plus {1}?", "请家长回答：{0}加{1}等于几？"},
+    {"gate_question", "What is {0} plus {1}?", "Was ist {0} plus {1}?", "{0}加{1}等于几？"},
     {"number_0", "zero", "null", "零"},
     {"number_1", "one", "eins", "一"},
     {"number_2", "two", "zwei", "二"},

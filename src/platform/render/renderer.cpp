@@ -431,6 +431,17 @@ PixelImage Renderer::captureFrame(const std::vector<const GameObject*>& leaveOut
   return image;
 }
 
+std::optional<float> Renderer::measureTextHeight(const Text& text, float width) {
+  if (!isOpen()) {
+    const Camera& camera = engine_.service<Camera>();
+    if (!openHeadless(camera.screenWidth(), camera.screenHeight())) return std::nullopt;
+  }
+  if (!backend_ || !backend_->texts || !backend_->texts->available()) return std::nullopt;
+  const TextLayout& layout =
+      backend_->texts->layout(text.runs(), 1.0f, Vec2{width, 1.0e6f}, TextAlignment::UpperLeft, text.wrap);
+  return layout.height;
+}
+
 bool Renderer::saveScreenshot(const std::filesystem::path& file) {
   if (!isOpen()) {
     const Camera& camera = engine_.service<Camera>();

@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ namespace kd {
 
 class Engine;
 class GameObject;
+class Text;
 class RendererBackend;
 
 class Renderer {
@@ -67,6 +69,10 @@ class Renderer {
   // an empty image (and a logged error) on failure. Opens a headless frame first if nothing is open.
   // The subtrees of `leaveOut` are not drawn into it (they stay as they are in the scene).
   PixelImage captureFrame(const std::vector<const GameObject*>& leaveOut = {});
+  // The height in reference pixels that `text` takes when laid out `width` reference pixels wide
+  // (wrapped as the text says); nullopt without fonts. Opens a headless frame first if nothing
+  // is open.
+  std::optional<float> measureTextHeight(const Text& text, float width);
   // Writes a PNG of the frame at the next Render stage.
   void requestScreenshot(const std::filesystem::path& file);
   bool screenshotPending() const { return !pendingScreenshot_.empty(); }

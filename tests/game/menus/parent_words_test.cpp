@@ -103,7 +103,7 @@ TEST(ParentWords, TextsTheGameWritesFollowTheCulture) {
   const Case cases[] = {
       {"gate question",
        [](TestWorld&) { return ParentalGate::QuestionFor(7, 5); },
-       {"For grown-ups: what is seven plus five?", "Für Erwachsene: Was ist sieben plus fünf?", "请家长回答：七加五等于几？"}},
+       {"What is seven plus five?", "Was ist sieben plus fünf?", "七加五等于几？"}},
       {"video dialog",
        [](TestWorld& w) {
          AdEmpty::Instance->ShowRewardPanel("观看视频解锁", RewardAction::Unowned([] {}));

@@ -83,7 +83,7 @@ TEST_F(ParentalGateTest, ClosingTheGateIsAlwaysAWayBack) {
 }
 
 TEST_F(ParentalGateTest, QuestionsAreWrittenOutInTheParentsLanguageAndChanceIsSmall) {
-  EXPECT_EQ(ParentalGate::QuestionFor(7, 5), "For grown-ups: what is seven plus five?") << "in the player's language";
+  EXPECT_EQ(ParentalGate::QuestionFor(7, 5), "What is seven plus five?") << "in the player's language";
   // Two random presses per question, as a child mashing the buttons would: over many tries,
   // about one in a hundred.
   int passes = 0;
