@@ -273,6 +273,8 @@ void AdEmpty::SetRewardPicture(const kd::Sprite& sprite) {
   if (!picture) return;  // a dialog without a picture asks in words only
   if (auto* image = picture->get<kd::Image>()) image->sprite = sprite;
   picture->setActive(!sprite.empty());
+  // The big video sign stands in for a picture; with one it moves to the picture's corner.
+  if (kd::GameObject* sign = dialog->findInSubtree("VideoIcon")) sign->setActive(sprite.empty());
 }
 
 void AdEmpty::ShowVideoFailed() {

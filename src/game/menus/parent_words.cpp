@@ -54,10 +54,10 @@ const std::vector<ParentWord> kWords = {
     {"number_8", "eight", "acht", "八"},
     {"number_9", "nine", "neun", "九"},
     // The pink title bands of the choice popups and the massage popup.
-    {"popup_plasters", "Pick a cast", "Wähle einen Gips", "选一个石膏"},
-    {"popup_hammers", "Pick a hammer", "Wähle einen Hammer", "选一把锤子"},
-    {"popup_thermometers", "Pick a thermometer", "Wähle ein Thermometer", "选一支体温计"},
-    {"popup_massage", "Massage the calf", "Massiere die Wade", "按摩小腿"},
+    {"popup_plasters", "Pick a cast", "Gips wählen", "选一个石膏"},
+    {"popup_hammers", "Pick a hammer", "Hammer wählen", "选一把锤子"},
+    {"popup_thermometers", "Pick a thermometer", "Thermometer wählen", "选一支体温计"},
+    {"popup_massage", "All relaxed!", "Ganz entspannt!", "放松啦！"},
 };
 
 }  // namespace

@@ -295,10 +295,12 @@ TEST_F(AdBridgeTest, TheRewardDialogShowsThePictureOfWhatTheVideoBrings) {
   bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
   EXPECT_TRUE(picture->activeSelf());
   EXPECT_EQ(picture->get<kd::Image>()->sprite.name, "cast_design_3.svg");
+  EXPECT_FALSE(dialogObject("RewardDialog/VideoIcon")->activeSelf()) << "the picture takes the big video sign's place";
   press("RewardDialog", "Button_No");
   bridge->SetRewardPicture({});
   bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
   EXPECT_FALSE(picture->activeSelf()) << "no picture: the dialog shows the video sign only";
+  EXPECT_TRUE(dialogObject("RewardDialog/VideoIcon")->activeSelf());
 }
 
 TEST_F(AdBridgeTest, TheDialogOnlyFormShowsTheTextAndStartsTheVideoAtOnce) {
