@@ -129,6 +129,7 @@ void printPaths(const Options& options, std::ostream& out) {
 EngineConfig engineConfigFor(const Options& options) {
   EngineConfig config;
   config.dataDir = options.dataDir;
+  config.picturesDir = options.picturesDir;
   config.culture = options.culture;
   config.headless = options.runsHeadless();
   if (options.seed) {

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <fstream>
 #include <cstdlib>
 
 #include "platform/clock/culture.h"
@@ -41,7 +42,8 @@ constexpr OptionInfo kOptions[] = {
     {"--data-dir", "DIR", "the settings folder (default: $XDG_DATA_HOME/kiddoc or ~/.local/share/kiddoc)"},
     {"--seed", "N", "seed of the random numbers (headless default: 1)"},
     {"--now", "YYYY-MM-DDTHH:MM", "fix the clock at this local time (headless default: 2026-01-05T10:00)"},
-    {"--culture", "en-US|de-DE", "how dates and numbers are written (default: en-US)"},
+    {"--culture", "en-US|de-DE|zh-CN",
+     "the player's language and how dates and numbers are written (default: the system's locale in a window, en-US headless)"},
     {"--log", nullptr, "show every log text, also while the game has switched the log off"},
     {"--screen", "WxH", "screen size in pixels (headless default: 720x1280, window: 450x800)"},
     {"--screenshot", "OUT.png", "headless: write the last frame to this file"},
@@ -85,6 +87,36 @@ std::filesystem::path defaultDataDir(const EnvLookup& env) {
   return {};
 }
 
+namespace {
+
+// XDG_PICTURES_DIR="$HOME/Pictures" from the user-dirs file, with $HOME filled in.
+std::optional<std::string> picturesDirFromUserDirs(const std::filesystem::path& file, const std::string& home) {
+  std::ifstream in(file);
+  std::string line;
+  const std::string key = "XDG_PICTURES_DIR=";
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (value.empty() || value.front() != '/') return std::nullopt;  // the file allows only these two forms
+    return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path defaultPicturesDir(const EnvLookup& env) {
+  if (auto dir = env("XDG_PICTURES_DIR"); dir && !dir->empty()) return *dir;
+  const auto home = env("HOME");
+  if (!home || home->empty()) return {};
+  const auto config = env("XDG_CONFIG_HOME");
+  const std::filesystem::path configDir = config && !config->empty() ? std::filesystem::path(*config) : std::filesystem::path(*home) / ".config";
+  if (auto dir = picturesDirFromUserDirs(configDir / "user-dirs.dirs", *home)) return *dir;
+  return std::filesystem::path(*home) / "Pictures";
+}
+
 std::string usage() {
   std::string out = "Usage: kiddoc [options]\n\nOptions:\n";
   for (const auto& o : kOptions) {
@@ -96,10 +128,18 @@ std::string usage() {
   return out;
 }
 
+Culture systemCulture(const EnvLookup& env) {
+  // The POSIX order: LC_ALL overrides LC_MESSAGES, which overrides LANG.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (auto value = env(name); value && !value->empty()) return Culture::forLocale(*value);
+  return Culture::defaultCulture();
+}
+
 ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup& env) {
   ParsedOptions result;
   Options& o = result.options;
   bool dataDirGiven = false;
+  bool cultureGiven = false;
   auto fail = [&](std::string text) {
     result.error = std::move(text);
     return result;
@@ -160,8 +200,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
       o.now = value;
     } else if (name == "--culture") {
       auto c = Culture::byName(value);
-      if (!c) return bad("en-US or de-DE");
+      if (!c) return bad("en-US, de-DE or zh-CN");
       o.culture = c->name();
+      cultureGiven = true;
     } else if (name == "--screen") {
       auto s = screenSize(value);
       if (!s) return bad("WIDTHxHEIGHT in pixels, e.g. 720x1280");
@@ -193,6 +234,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
     return fail("--record records the bot, a window run or a plain headless run, not a script");
   if (o.replayCheck && o.replay.empty()) return fail("--replay-check needs --replay FILE");
   if (!dataDirGiven) o.dataDir = defaultDataDir(env);
+  o.picturesDir = defaultPicturesDir(env);
+  if (!cultureGiven && !o.runsHeadless()) o.culture = systemCulture(env).name();
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/culture.h"
 #include "platform/host/simulated_host.h"
 
 namespace kd::app {
@@ -24,6 +25,7 @@ struct Options {
   std::string scene;                  // name in the build list or a scene file; empty: the first scene
   std::optional<int> frames;          // run this many frames of 1/60 s, then exit
   std::filesystem::path dataDir;      // the settings folder (always set after parsing when known)
+  std::filesystem::path picturesDir;  // the user's pictures folder (from the environment)
   std::optional<std::uint32_t> seed;
   std::string now;                    // "YYYY-MM-DDTHH:MM"
   std::string culture = "en-US";
@@ -63,6 +65,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
 // The default settings folder: $XDG_DATA_HOME/kiddoc, else $HOME/.local/share/kiddoc; empty when
 // neither is set.
 std::filesystem::path defaultDataDir(const EnvLookup& env);
+// The user's pictures folder, where a saved picture is copied: XDG_PICTURES_DIR, else the one
+// named in the user-dirs file, else ~/Pictures; empty without a home.
+std::filesystem::path defaultPicturesDir(const EnvLookup& env);
+// The culture of the user's locale (LC_ALL, LC_MESSAGES, LANG), en-US when none is set.
+Culture systemCulture(const EnvLookup& env);
 
 // The --help text (every option, one a line).
 std::string usage();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/app_runner.h"
 #include "app/options.h"
+#include "support/test_world.h"
 
 namespace kd::app {
 namespace {
@@ -76,6 +79,49 @@ TEST(Options, DataFolderFollowsXdgThenHome) {
   EXPECT_EQ(parse({}).options.dataDir, std::filesystem::path("/home/kid/.local/share/kiddoc"));
 }
 
+// A window speaks the user's language; headless runs stay en-US unless told otherwise, so
+// scripts and recordings read the same on every machine.
+TEST(Options, CultureFollowsTheLocaleInAWindowOnly) {
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    const char* culture;
+  };
+  const Case cases[] = {
+      {{}, {{"LANG", "de_DE.UTF-8"}}, "de-DE"},
+      {{}, {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "zh_CN.UTF-8"}}, "zh-CN"},
+      {{}, {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", "en_GB.UTF-8"}}, "en-US"},
+      {{}, {{"LC_ALL", ""}, {"LANG", "zh_CN"}}, "zh-CN"},
+      {{}, {}, "en-US"},
+      {{"--culture", "zh-cn"}, {{"LANG", "de_DE.UTF-8"}}, "zh-CN"},
+      {{"--headless"}, {{"LANG", "de_DE.UTF-8"}}, "en-US"},
+      {{"--script", "a.script"}, {{"LANG", "zh_CN.UTF-8"}}, "en-US"},
+      {{"--headless", "--culture", "de-DE"}, {{"LANG", "zh_CN.UTF-8"}}, "de-DE"},
+  };
+  for (const auto& c : cases) {
+    auto p = parseOptions(c.args, fakeEnv(c.env));
+    ASSERT_TRUE(p.ok()) << p.error;
+    EXPECT_EQ(p.options.culture, c.culture) << (c.env.empty() ? "" : c.env.begin()->second);
+  }
+}
+
+// A saved picture goes where the user keeps pictures; a test names its own folder.
+TEST(Options, PicturesFolderFollowsXdgThenTheUserDirsFileThenHome) {
+  const auto dir = kd::test::uniqueTempDir("kiddoc-options");
+  std::filesystem::create_directories(dir / "config");
+  std::ofstream(dir / "config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                      "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  const std::string config = (dir / "config").string();
+  EXPECT_EQ(defaultPicturesDir(fakeEnv({{"XDG_PICTURES_DIR", "/tmp/pics"}, {"HOME", "/h"}})), std::filesystem::path("/tmp/pics"));
+  EXPECT_EQ(defaultPicturesDir(fakeEnv({{"XDG_CONFIG_HOME", config}, {"HOME", "/h"}})), std::filesystem::path("/h/Bilder"));
+  EXPECT_EQ(defaultPicturesDir(fakeEnv({{"XDG_PICTURES_DIR", ""}, {"XDG_CONFIG_HOME", (dir / "none").string()}, {"HOME", "/h"}})),
+            std::filesystem::path("/h/Pictures"));
+  EXPECT_TRUE(defaultPicturesDir(fakeEnv({})).empty());
+  EXPECT_EQ(parseOptions({"--headless"}, fakeEnv({{"XDG_PICTURES_DIR", "/p"}})).options.picturesDir, std::filesystem::path("/p"));
+  EXPECT_EQ(engineConfigFor(parseOptions({}, fakeEnv({{"XDG_PICTURES_DIR", "/p"}})).options).picturesDir, std::filesystem::path("/p"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Options, BadCommandLinesSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;
@@ -89,7 +135,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--frames", "1.5"}, "bad value \"1.5\" for --frames"},
       {{"--seed", "4294967296"}, "bad value \"4294967296\" for --seed"},
       {{"--now", "2026-02-30T10:00"}, "bad value \"2026-02-30T10:00\" for --now"},
-      {{"--culture", "fr-FR"}, "expected en-US or de-DE"},
+      {{"--culture", "fr-FR"}, "expected en-US, de-DE or zh-CN"},
       {{"--screen", "720"}, "bad value \"720\" for --screen"},
       {{"--screen", "0x1280"}, "bad value \"0x1280\" for --screen"},
       {{"--platform", "vivo"}, "expected VIVO, MI or OPPO"},

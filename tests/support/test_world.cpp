@@ -44,6 +44,7 @@ TestWorld::~TestWorld() {
 void TestWorld::makeEngine() {
   EngineConfig config;
   config.dataDir = dataDir_;
+  config.picturesDir = picturesDir();
   config.seed = options_.seed;
   config.seeded = true;
   config.now = options_.now;

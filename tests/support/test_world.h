@@ -18,6 +18,9 @@ class TestWorld {
     std::string now = "2026-01-05T10:00";
     std::string culture = "en-US";
     bool withDataDir = true;
+    // A pictures folder (the desktop's gallery) inside the temporary data folder, never the
+    // user's own; off, the run has no gallery.
+    bool withPicturesDir = false;
   };
   TestWorld();
   explicit TestWorld(Options options);
@@ -26,6 +29,8 @@ class TestWorld {
   Engine& engine() { return *engine_; }
   Engine* operator->() { return engine_.get(); }
   const std::filesystem::path& dataDir() const { return dataDir_; }
+  // The gallery of a world made withPicturesDir (empty otherwise).
+  std::filesystem::path picturesDir() const { return options_.withPicturesDir && !dataDir_.empty() ? dataDir_ / "UserPictures" : std::filesystem::path(); }
 
   // Frames at a chosen length (default 1/60 s).
   void frame(double seconds = 1.0 / 60.0) { engine_->frame(seconds); }

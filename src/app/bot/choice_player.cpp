@@ -33,6 +33,25 @@ GameObject* rewardDialogYes() {
   return yes && yes->activeInHierarchy() ? yes : nullptr;
 }
 
+// The bridge's friendly line after a failed video, when it is on screen: a child reads it and
+// presses OK.
+GameObject* videoFailedOk() {
+  AdEmpty* bridge = AdEmpty::Instance.get();
+  GameObject* dialog = bridge ? bridge->gameObject().find(AdEmpty::kVideoFailedPath) : nullptr;
+  if (!dialog || !dialog->activeInHierarchy()) return nullptr;
+  GameObject* ok = dialog->findInSubtree("Button_Ok");
+  return ok && ok->activeInHierarchy() ? ok : nullptr;
+}
+
+// The level's own notice over a design popup that the video was not there, when it is on screen.
+GameObject* videoNotAvailableClose() {
+  MenuManager* menus = MenuManager::Find();
+  GameObject* notice = menus ? menus->gameObject().find("PopUps/VideoNotAvailable") : nullptr;
+  if (!notice || !notice->activeInHierarchy()) return nullptr;
+  GameObject* close = notice->findInSubtree("CloseButton");
+  return close && close->activeInHierarchy() ? close : nullptr;
+}
+
 }  // namespace
 
 Handle<GameObject> openChoicePopup() {
@@ -98,10 +117,23 @@ OpenedPlay playChoicePopup(BotHands& hands, const Handle<GameObject>& popup, Bot
     hands.tap(*yes);
     answerVideoItself(hands, notes);
     // The host plays the video and answers; the clock stands still meanwhile.
-    if (!hands.waitUntil([&] { return hostAnswered(hands) && GlobalVariables::IsItemUnlocked(lockIndex); }, 5)) {
+    const auto failureTold = [] { return videoNotAvailableClose() != nullptr || videoFailedOk() != nullptr; };
+    hands.waitUntil([&] { return hostAnswered(hands) && (GlobalVariables::IsItemUnlocked(lockIndex) || failureTold()); }, 5);
+    if (!GlobalVariables::IsItemUnlocked(lockIndex)) {
       if (!hands.waitUntil([&] { return hostAnswered(hands); }, 5))
         return {false, "the video for " + entryName + " did not unlock it, and the host never answered"};
-      // The video failed: a child takes one of the designs that are free.
+      // The video failed: a child closes the line that says so (the scene's notice over the
+      // popup, or the bridge's) and takes a free design.
+      GameObject* close = nullptr;
+      if (!hands.waitUntil([&] { return (close = videoNotAvailableClose()) != nullptr || (close = videoFailedOk()) != nullptr; }, 3))
+        return {false, "the video for " + entryName + " failed without a word to the player"};
+      // The scene's notice comes a frame after the bridge's line and takes it away; a child reads
+      // it before closing it.
+      hands.wait(1.0);
+      if (GameObject* notice = videoNotAvailableClose()) close = notice;
+      else if (GameObject* ok = videoFailedOk()) close = ok;
+      hands.tap(*close);
+      hands.waitUntil([&] { return videoNotAvailableClose() == nullptr && videoFailedOk() == nullptr; }, 3);
       if (!popup || !menu || !menu->popupOpened)
         return {false, "the video for " + entryName + " did not unlock it, and the popup closed"};
       PopupItem* free = nullptr;

@@ -1,12 +1,16 @@
 #include "game/ads/ad_empty.h"
 
+#include <utility>
+
 #include "game/ads/advertising_system.h"
+#include "game/menus/parent_words.h"
 #include "platform/clock/culture.h"
 #include "platform/host/host_messages.h"
 #include "platform/host/host_service.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 
 kd::Handle<AdEmpty> AdEmpty::Instance;
 AdEmpty::platformName AdEmpty::platform = AdEmpty::platformName::VIVO;
@@ -166,8 +170,8 @@ void AdEmpty::ADShowChaPing() {
 
 void AdEmpty::ADShowReward(const std::string& award) { startVideo(award, {}); }
 
-void AdEmpty::startVideo(const std::string& award, RewardAction reward) {
-  videos_.push_back({std::move(reward), 0});
+void AdEmpty::startVideo(const std::string& award, RewardAction reward, bool agreedTo) {
+  videos_.push_back({std::move(reward), 0, agreedTo});
   if (!AdTag) {
     kd::Log::info("ADShowReward:" + award);
     ReceiveRewardFromAndroid(award);
@@ -225,7 +229,7 @@ void AdEmpty::YinSiZhengCe_Static() { AdvertisingSystem::YinSiZhengCe(); }
 void AdEmpty::ShowRewardPanel(const std::string& dialog, RewardAction action) {
   if (dialog.empty()) {
     setTimeScale(0);
-    startVideo(kRewardLabel, std::move(action));
+    startVideo(kRewardLabel, std::move(action), true);
     return;
   }
   kd::GameObject* panel = RewardDialog();
@@ -233,7 +237,7 @@ void AdEmpty::ShowRewardPanel(const std::string& dialog, RewardAction action) {
     showDialog(panel, kRewardDialogPath);  // says what is missing; nothing was stopped yet
     return;
   }
-  if (kd::Text* text = DialogText()) text->text = dialog;
+  if (kd::Text* text = DialogText()) text->text = ParentWords::Say(dialog);
   else kd::Log::error("AdEmpty: the reward dialog has no text \"Text_Dialog\"");
   panel->setActive(true);
   onReward = std::move(action);
@@ -242,7 +246,7 @@ void AdEmpty::ShowRewardPanel(const std::string& dialog, RewardAction action) {
 void AdEmpty::ShowRewardPanel(const std::string& dialog) {
   // Every phrase the dialog may carry pays the same: nothing beyond the video.
   onReward = {};
-  if (kd::Text* text = DialogText()) text->text = dialog;
+  if (kd::Text* text = DialogText()) text->text = ParentWords::Say(dialog);
   showDialog(RewardDialog(), kRewardDialogPath);
   startVideo(kRewardLabel, RewardAction::Unowned([] {}));
 }
@@ -259,10 +263,13 @@ void AdEmpty::ReceiveRewardFromAndroid(const std::string& rewardIndex) {
     return;
   }
   // Taken out before it runs, so a reward that asks for another video leaves that one in place.
-  RewardAction reward = std::move(videos_.front().reward);
+  OutstandingVideo video = std::move(videos_.front());
   videos_.pop_front();
-  if (rewardIndex != kRewardLabel) return;
-  if (reward.isSet() && !reward.Invoke()) kd::Log::info("Reward for a component that is gone: nothing paid");
+  if (rewardIndex != kRewardLabel) {
+    if (video.agreedTo) ShowVideoFailed();
+    return;
+  }
+  if (video.reward.isSet() && !video.reward.Invoke()) kd::Log::info("Reward for a component that is gone: nothing paid");
 }
 
 RewardAction AdEmpty::takeDialogReward() {
@@ -317,6 +324,44 @@ void AdEmpty::restartClockWithoutVideo(const char* when) {
   setTimeScale(1);
 }
 
+void AdEmpty::SetRewardPicture(const kd::Sprite& sprite) {
+  kd::GameObject* dialog = RewardDialog();
+  kd::GameObject* picture = dialog ? dialog->findInSubtree("Picture") : nullptr;
+  if (!picture) return;  // a dialog without a picture asks in words only
+  if (auto* image = picture->get<kd::Image>()) image->sprite = sprite;
+  picture->setActive(!sprite.empty());
+  // The big video sign stands in for a picture; with one it moves to the picture's corner.
+  if (kd::GameObject* sign = dialog->findInSubtree("VideoIcon")) sign->setActive(sprite.empty());
+}
+
+void AdEmpty::ShowVideoFailed() {
+  kd::GameObject* dialog = videoFailedDialog.get();
+  if (!dialog) {
+    AdEmpty* bridge = Instance.get();
+    dialog = bridge ? bridge->gameObject().find(kVideoFailedPath) : nullptr;
+    if (!dialog) {
+      kd::Log::warning(std::string("AdEmpty: no dialog \"") + kObjectName + "/" + kVideoFailedPath + "\" to say the video failed");
+      return;
+    }
+    videoFailedDialog = dialog;
+    kd::GameObject* ok = dialog->findInSubtree("Button_Ok");
+    kd::Button* button = ok ? ok->get<kd::Button>() : nullptr;
+    if (button) {
+      kd::Handle<kd::GameObject> shown(dialog);
+      button->addListener([shown] {
+        if (kd::GameObject* d = shown.get()) d->setActive(false);
+      });
+    } else {
+      kd::Log::error("AdEmpty: " + dialog->path() + " has no button \"Button_Ok\"");
+    }
+  }
+  dialog->setActive(true);
+}
+
+void AdEmpty::HideVideoFailed() {
+  if (kd::GameObject* dialog = videoFailedDialog.get()) dialog->setActive(false);
+}
+
 void AdEmpty::ShowLoopDialog() {
   if (engine().scenes().activeSceneIndex() == 0) return;
   ADShowNative(true);
@@ -331,7 +376,7 @@ void AdEmpty::Btn_No() {
 void AdEmpty::Btn_Yes() {
   setTimeScale(0);
   hideDialog(RewardDialog());
-  startVideo(kRewardLabel, takeDialogReward());
+  startVideo(kRewardLabel, takeDialogReward(), true);
 }
 
 void AdEmpty::Btn_NoLoop() {
@@ -344,7 +389,7 @@ void AdEmpty::Btn_YesLoop() {
   hideDialog(LoopDialog());
   // The loop dialog's video pays nothing, and takes the reward dialog's offer with it.
   onReward = {};
-  startVideo(kRewardLabel, RewardAction::Unowned([] {}));
+  startVideo(kRewardLabel, RewardAction::Unowned([] {}), true);
 }
 
 // ---- loading panels ----

@@ -102,6 +102,12 @@ class AdEmpty : public kd::Component {
   void ShowRewardPanel(const std::string& dialog);
   // The host's answer to a video: "Reward" when it was watched to the end.
   void ReceiveRewardFromAndroid(const std::string& rewardIndex);
+  // The picture of what the next video unlocks, shown in the reward dialog ("Picture"); an empty
+  // sprite hides it.
+  void SetRewardPicture(const kd::Sprite& sprite);
+  // The friendly line after a video asked through a dialog was not watched ("VideoFailedDialog"
+  // with its "Button_Ok"); what it would have unlocked stays locked.
+  void ShowVideoFailed();
   // A host message: shows the loop dialog (with a native ad) outside the first scene.
   void ShowLoopDialog();
 
@@ -128,6 +134,11 @@ class AdEmpty : public kd::Component {
   // Videos asked for and not answered yet.
   int VideosOutstanding() const { return static_cast<int>(videos_.size()); }
 
+  // A scene that tells of a failed video in its own words (the level's "VideoNotAvailable" over a
+  // design popup) takes the bridge's notice away, so the child closes one notice, not two.
+  void HideVideoFailed();
+  static constexpr const char* kVideoFailedPath = "CustomCanvas/Panel/VideoFailedDialog";
+
  private:
   kd::GameObject* dialogAt(kd::Handle<kd::GameObject>& cache, const char* path, void (AdEmpty::*no)(),
                            void (AdEmpty::*yes)());
@@ -136,20 +147,22 @@ class AdEmpty : public kd::Component {
   void showDialog(kd::GameObject* dialog, const char* path);
   void hideDialog(kd::GameObject* dialog);
   kd::Sequence LoadingSequence(kd::Handle<kd::GameObject> panel);
-  // Asks for a video that pays `reward` when it is watched.
-  void startVideo(const std::string& award, RewardAction reward);
+  // Asks for a video that pays `reward` when it is watched; `agreedTo` when the player chose it.
+  void startVideo(const std::string& award, RewardAction reward, bool agreedTo = false);
   // The dialog's reward, taken out of it for the video about to start.
   RewardAction takeDialogReward();
   void answerOverdueVideos();
   // A clock left stopped with no video outstanding runs again; `when` says at what moment.
   void restartClockWithoutVideo(const char* when);
 
-  kd::Handle<kd::GameObject> loopDialog, rewardDialog, canvas;
+  kd::Handle<kd::GameObject> loopDialog, rewardDialog, canvas, videoFailedDialog;
   // A video asked for and not answered yet, in the order they were asked for: the host's
   // answers carry no name, so each answer belongs to the oldest one.
   struct OutstandingVideo {
     RewardAction reward;
     double waited = 0;  // real seconds in the foreground since it was asked for
+    // The player agreed to it in a dialog (or asked for it with a tap): a "fail" is told to them.
+    bool agreedTo = false;
   };
   std::deque<OutstandingVideo> videos_;
   bool inBackground_ = false;

@@ -16,7 +16,8 @@ void AdsManager::declareFields(kd::FieldList<AdsManager>& f) {
       .setting("interstitalAdMobId", &AdsManager::interstitalAdMobId)
       .setting("videoAdMobId", &AdsManager::videoAdMobId)
       .setting("videoNetworkGameId", &AdsManager::videoNetworkGameId)
-      .setting("videoNetworkPlacementId", &AdsManager::videoNetworkPlacementId);
+      .setting("videoNetworkPlacementId", &AdsManager::videoNetworkPlacementId)
+      .setting("potionRewardPicture", &AdsManager::potionRewardPicture);
 }
 
 AdsManager* AdsManager::Instance() {
@@ -44,6 +45,12 @@ void AdsManager::IsVideoRewardAvailable() {
     kd::Log::error(describe() + ": no ad bridge to ask for a rewarded video");
     return;
   }
+  // The dialog shows what the video is for: the locked design, or the potion maker.
+  kd::Sprite picture;
+  if (GlobalVariables::watchingVideoForPotion) picture = potionRewardPicture;
+  else if (kd::GameObject* entry = itemForUnlocking.get())
+    if (auto* item = entry->get<PopupItem>()) picture = item->popupItemSprite;
+  bridge->SetRewardPicture(picture);
   // The video pays what was asked for now: the entry (or the potion) asking at this moment, not
   // whichever asks last before the host answers.
   RewardAction reward(*this, [this, asking = itemForUnlocking, forPotion = GlobalVariables::watchingVideoForPotion] {

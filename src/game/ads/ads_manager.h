@@ -15,6 +15,9 @@ class AdsManager : public kd::Component {
 
   // Ad network configuration; nothing in this game reads them.
   std::string adMobAppID, interstitalAdMobId, videoAdMobId, videoNetworkGameId, videoNetworkPlacementId;
+  // Inspector: the picture the reward dialog shows for the potion's automatic maker (an unlock
+  // shows the design it unlocks).
+  kd::Sprite potionRewardPicture;
 
   // The cached manager, else the first one found among the loaded scene objects (never made).
   static AdsManager* Instance();

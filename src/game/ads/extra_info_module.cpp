@@ -1,6 +1,10 @@
 #include "game/ads/extra_info_module.h"
 
+#include <algorithm>
+
+#include "game/menus/parent_words.h"
 #include "platform/log/log.h"
+#include "platform/render/renderer.h"
 #include "platform/resources/text_resources.h"
 #include "platform/ui/ui_actions.h"
 
@@ -41,6 +45,13 @@ std::string ExtraInfoModule::ResourceFor(const std::string& buttonName) {
   for (const Document& d : kDocuments)
     if (buttonName == d.button) return d.resource;
   return {};
+}
+
+std::string ExtraInfoModule::ResourceIn(const std::string& resource, const std::string& language) {
+  if (language == "zh" || resource.empty()) return resource;
+  const size_t slash = resource.rfind('/');
+  if (slash == std::string::npos) return language + "/" + resource;
+  return resource.substr(0, slash + 1) + language + "/" + resource.substr(slash + 1);
 }
 
 void ExtraInfoModule::onCreated() {
@@ -92,7 +103,10 @@ void ExtraInfoModule::OpenShowInfoPanel(const std::string& buttonName) {
   // A missing resource reads as "not found" too: the view opens with an empty text, so the
   // child can always go back.
   std::optional<std::string> text;
-  if (!resource.empty()) text = kd::TextResources::load(resource);
+  if (!resource.empty()) {
+    text = kd::TextResources::load(ResourceIn(resource, ParentWords::Language()));
+    if (!text) text = kd::TextResources::load(resource);
+  }
   if (text) {
     SetContentString(*text);
   } else {
@@ -114,5 +128,47 @@ void ExtraInfoModule::CloseShowInfoPanel() {
 }
 
 void ExtraInfoModule::SetContentString(const std::string& content) {
-  if (txtContent) txtContent->text = content;
+  if (!txtContent) return;
+  txtContent->text = content;
+  FitContentToText();
+}
+
+namespace {
+
+// Without fonts nothing is measured: a generous guess from the characters keeps the whole text
+// reachable (a Chinese character is about one font size wide, a Latin one about half).
+float GuessedTextHeight(const kd::Text& text, float width) {
+  const float size = static_cast<float>(text.fontSize);
+  float lines = 0, lineWidth = 0;
+  for (size_t i = 0; i < text.text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text.text[i]);
+    const size_t bytes = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    i += bytes;
+    if (c == '\n') {
+      lines += 1;
+      lineWidth = 0;
+      continue;
+    }
+    lineWidth += bytes >= 3 ? size : size * 0.6f;
+    if (lineWidth > width) {
+      lines += 1;
+      lineWidth = 0;
+    }
+  }
+  return (lines + 1) * size * 1.4f;
+}
+
+}  // namespace
+
+void ExtraInfoModule::FitContentToText() {
+  if (!txtContent) return;
+  kd::GameObject& content = txtContent->gameObject();
+  const kd::GameObject* viewport = content.parent();
+  const float viewHeight = viewport ? viewport->rect().sizeDelta.y : content.rect().sizeDelta.y;
+  const float width = content.rect().sizeDelta.x;
+  std::optional<float> height;
+  if (!txtContent->text.empty()) height = engine().service<kd::Renderer>().measureTextHeight(*txtContent, width);
+  const float textHeight = txtContent->text.empty() ? 0 : height ? *height : GuessedTextHeight(*txtContent, width);
+  // A little room under the last line, so it never sits on the view's edge.
+  content.rect().sizeDelta.y = std::max(viewHeight, textHeight + 40);
 }

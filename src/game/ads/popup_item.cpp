@@ -65,6 +65,7 @@ kd::Sequence PopupItem::ShowVideoNotAvailableIfLocked() {
     co_return;
   }
   menus->ShowPopUpMenu(notice);
+  if (AdEmpty* bridge = AdEmpty::Instance.get()) bridge->HideVideoFailed();
 }
 
 void PopupItem::PopupItemClicked() {

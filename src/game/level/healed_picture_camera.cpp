@@ -6,6 +6,7 @@
 #include "game/level/level_manager.h"
 #include "game/menus/dialog_save_picture_manager.h"
 #include "game/menus/menu_manager.h"
+#include "game/menus/parent_words.h"
 #include "game/state/global_variables.h"
 #include "platform/clock/clock.h"
 #include "platform/log/log.h"
@@ -25,7 +26,8 @@ DialogSavePictureManager* pictureDialog() {
 void HealedPictureCamera::declareFields(kd::FieldList<HealedPictureCamera>& f) {
   f.setting("cameraButton", &HealedPictureCamera::cameraButton)
       .setting("saveButton", &HealedPictureCamera::saveButton)
-      .setting("closeButton", &HealedPictureCamera::closeButton);
+      .setting("closeButton", &HealedPictureCamera::closeButton)
+      .setting("hiddenInPicture", &HealedPictureCamera::hiddenInPicture);
 }
 
 void HealedPictureCamera::onCreated() {
@@ -73,14 +75,16 @@ void HealedPictureCamera::TakePicture() {
     kd::Log::error("HealedPictureCamera: no picture dialog (\"DialogSavePictureManager\") in this scene");
     return;
   }
-  // The picture shows the patient, not the button that took it.
-  if (cameraButton) cameraButton->setActive(false);
-  auto frame = std::make_shared<kd::PixelImage>(engine().service<kd::Renderer>().captureFrame());
-  if (cameraButton) cameraButton->setActive(true);
+  // The picture shows the patient, not the buttons and tools around him.
+  std::vector<const kd::GameObject*> leaveOut;
+  if (cameraButton) leaveOut.push_back(cameraButton.get());
+  for (const auto& o : hiddenInPicture)
+    if (o) leaveOut.push_back(o.get());
+  auto frame = std::make_shared<kd::PixelImage>(engine().service<kd::Renderer>().captureFrame(leaveOut));
   if (frame->empty()) return;  // the renderer logged why
   SoundManager::PlaySound("CameraSound");
   picture = frame;
-  dialog->ShowDialog("治好啦！Healed!", picture);
+  dialog->ShowDialog(ParentWords::For("picture_title"), picture);
 }
 
 void HealedPictureCamera::SaveShownPicture() {

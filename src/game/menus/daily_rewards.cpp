@@ -98,8 +98,16 @@ void DailyRewards::DailyCheck() {
   ShowDay(kind);
 }
 
+bool DailyRewards::CalendarShowing(const kd::Engine& engine) {
+  const kd::GameObject* popup = engine.findByName(kPopupName, true);
+  return popup && popup->activeInHierarchy();
+}
+
 void DailyRewards::ShowDay(Return kind) {
   PlayOnPopup("DailyRewardArrival");
+  // The days before today in this round were collected: each gets its check.
+  for (int day = 1; day <= kLastDay; ++day)
+    if (auto* check = engine().find("Day" + decimal(day) + "/Collected")) check->setActive(day < LevelReward);
   const std::string cell = "Day" + decimal(LevelReward);
   if (auto* image = engine().find(cell + "/Image"))
     if (auto* picture = image->get<kd::Image>()) picture->color = kd::Color{1, 1, 1, 1};

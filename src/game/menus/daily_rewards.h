@@ -8,7 +8,8 @@
 //
 // Scene contract: the popup "DailyReward" (states "DailyRewardArrival", "DailyRewardDeparting"),
 // its counter "DailyReward/AnimationHolder/Body/CoinsHolder/AnimationHolder/Text", the cells
-// "Day1" .. "Day6" (state "DailyRewardDay", child "Image") and the cell "DayOne".
+// "Day1" .. "Day6" (state "DailyRewardDay", child "Image", and a check "Collected" shown on the
+// days of this round already collected) and the cell "DayOne".
 #include <array>
 #include <optional>
 
@@ -26,6 +27,9 @@ class DailyRewards : public kd::Component {
   static Return ClassifyReturn(const kd::DateTime& last, const kd::DateTime& today);
   // The day shown after a return of that kind, from the last day shown.
   static int DayAfter(Return kind, int lastDay);
+
+  // True while the calendar popup is on the screen (from its arrival to the end of its departure).
+  static bool CalendarShowing(const kd::Engine& engine);
 
   // "VremeQuit" := now, flushed. Also used by the boot companion in every scene.
   static void RecordVisitTime(kd::Engine& engine);

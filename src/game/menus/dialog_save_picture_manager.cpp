@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/menus/menu_manager.h"
+#include "game/menus/parent_words.h"
 #include "game/menus/share.h"
 #include "platform/log/log.h"
 #include "platform/resources/persistent_data.h"
@@ -15,6 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kSaved = "PICTURE SAVED";
 constexpr const char* kNotSaved = "PICTURE NOT SAVED";
+// Where a parent finds the picture (a row of ParentWords).
+constexpr const char* kSavedWhere = "picture_saved_where";
 constexpr size_t kMaxNameBytes = 64;
 
 // A failure of the save, reported like the file system's own.
@@ -77,7 +80,7 @@ void DialogSavePictureManager::SavePicture(const kd::PixelImage& texture, const 
       const fs::path copy = galleryFolder / (pictureName + ".png");
       galleryFile = copy.string();
       fs::copy_file(data.path(file), copy, fs::copy_options::none);
-      Report(kSaved, " ");
+      Report(kSaved, kSavedWhere);
       kd::Log::info("NAIL picture saved");
     } else {
       startSequence("ShowFailureLater", ShowFailureLater());
@@ -107,9 +110,9 @@ void DialogSavePictureManager::Report(const std::string& title, const std::strin
     return;
   }
   stopSequence("ReportWhenPopupFree");
-  menus->ShowPopUpMessageTitleText(title);
+  menus->ShowPopUpMessageTitleText(ParentWords::Say(title));
   if (PopupSlotFree(*menus)) {
-    menus->ShowPopUpMessageCustomMessageText(message);
+    menus->ShowPopUpMessageCustomMessageText(ParentWords::Say(message));
     return;
   }
   startSequence("ReportWhenPopupFree", ReportWhenPopupFree(title, message));
@@ -124,8 +127,8 @@ kd::Sequence DialogSavePictureManager::ReportWhenPopupFree(std::string title, st
   });
   MenuManager* menus = MenuManager::Find();
   if (!menus) co_return;
-  menus->ShowPopUpMessageTitleText(title);
-  menus->ShowPopUpMessageCustomMessageText(message);
+  menus->ShowPopUpMessageTitleText(ParentWords::Say(title));
+  menus->ShowPopUpMessageCustomMessageText(ParentWords::Say(message));
 }
 
 void DialogSavePictureManager::ShowPopUp(kd::GameObject& popup) {

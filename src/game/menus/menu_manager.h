@@ -93,6 +93,7 @@ class MenuManager : public kd::Component {
   // failed, and the curtain opens again (if it was closed) and lets touches through.
   kd::Sequence ReleaseCurtainIfLoadFailed(bool curtainClosed);
   void CheckRating();
+  kd::Sequence ShowRatingAfterCalendar();
   void BackKey();
   bool BackKeyMayClose(const kd::GameObject& popup) const;
   void SetMessageText(const char* path, const std::string& text);

@@ -1,5 +1,6 @@
 #include "game/menus/parental_gate.h"
 
+#include "game/menus/parent_words.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
 #include "platform/ui/button.h"
@@ -13,13 +14,6 @@ static const bool kGateActions =
                                                          if (auto d = kd::UiActions::intArgument(a)) g.PressDigit(*d);
                                                        })) &&
     kd::UiActions::add<ParentalGate>("Cancel", &ParentalGate::Cancel);
-
-namespace {
-
-const char* const kChineseNumbers[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-const char* const kEnglishNumbers[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-
-}  // namespace
 
 void ParentalGate::declareFields(kd::FieldList<ParentalGate>& f) {
   f.setting("panel", &ParentalGate::panel)
@@ -43,10 +37,18 @@ void ParentalGate::Ask(std::function<void()> onPassed) {
   kd::Log::error("ParentalGate: no gate in this run; the link stays closed");
 }
 
-std::string ParentalGate::QuestionFor(int first, int second) {
+std::string ParentalGate::QuestionFor(int first, int second) { return QuestionFor(first, second, ParentWords::Language()); }
+
+std::string ParentalGate::QuestionFor(int first, int second, std::string_view language) {
   if (first < 0 || first > 9 || second < 0 || second > 9) return {};
-  return std::string("请家长回答：") + kChineseNumbers[first] + "加" + kChineseNumbers[second] + "等于几？\n" +
-         "For grown-ups: what is " + kEnglishNumbers[first] + " plus " + kEnglishNumbers[second] + "?";
+  std::string question = ParentWords::In("gate_question", language);
+  auto fill = [&](std::string_view slot, int number) {
+    if (size_t at = question.find(slot); at != std::string::npos)
+      question.replace(at, slot.size(), ParentWords::In("number_" + std::to_string(number), language));
+  };
+  fill("{0}", first);
+  fill("{1}", second);
+  return question;
 }
 
 void ParentalGate::onCreated() {

@@ -1,7 +1,7 @@
 #pragma once
 // The parental gate in front of everything that leaves the game (more games, the privacy policy
 // web page, a store page). A small popup asks a sum written out in words, in Chinese and English
-// ("七加五等于几？ / What is seven plus five?"), answered with digit buttons. The answer always
+// in the player's language ("What is seven plus five?"), answered with digit buttons. The answer always
 // has two digits, and one wrong answer closes the gate, so a child who cannot read yet passes by
 // chance once in a hundred tries at most, and always has a way back into the game.
 //
@@ -9,6 +9,7 @@
 // texts and the buttons "Digit0" .. "Digit9" and "Close".
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/ui/text.h"
@@ -31,8 +32,9 @@ class ParentalGate : public kd::Component {
   static void Ask(std::function<void()> onPassed);
   static ParentalGate* Live();
 
-  // The question for two numbers from 1 to 9, in both languages.
+  // The question for two numbers from 0 to 9, in the player's language or in `language`.
   static std::string QuestionFor(int first, int second);
+  static std::string QuestionFor(int first, int second, std::string_view language);
 
   void Open(std::function<void()> onPassed);
   void PressDigit(int digit);

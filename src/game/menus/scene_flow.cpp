@@ -5,6 +5,7 @@
 
 #include "game/ads/ads_manager.h"
 #include "game/menus/ad_calls.h"
+#include "game/menus/daily_rewards.h"
 #include "game/audio/sound_manager.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/rate.h"
@@ -105,8 +106,22 @@ void MenuManager::CheckRating() {
       kd::Log::error(describe() + ": no rating prompt \"" + gameObject().name() + "/PopUps/PopUpRate\"");
       return;
     }
+    // One popup at a time: over the daily calendar the prompt waits until the calendar has gone.
+    if (DailyRewards::CalendarShowing(engine())) {
+      startSequence("RatingAfterCalendar", ShowRatingAfterCalendar());
+      return;
+    }
     ShowPopUpMenu(ratePopUp.get());
   }
+}
+
+kd::Sequence MenuManager::ShowRatingAfterCalendar() {
+  co_await kd::wait::until([this] { return !DailyRewards::CalendarShowing(engine()) && !popupOpened; });
+  if (!ratePopUp) co_return;
+  ShowPopUpMenu(ratePopUp.get());
+  // Shown at the start, the prompt does not count as an open popup (see onStart); the same here.
+  popupOpened = false;
+  popupFullyOpened = false;
 }
 
 void MenuManager::onFrame() {

@@ -56,15 +56,32 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 Culture::Culture() : Culture(Kind::EnUs) {}
 
 Culture::Culture(Kind kind)
-    : kind_(kind), name_(kind == Kind::EnUs ? "en-US" : "de-DE"), decimal_(kind == Kind::EnUs ? '.' : ',') {}
+    : kind_(kind),
+      name_(kind == Kind::EnUs ? "en-US" : kind == Kind::DeDe ? "de-DE" : "zh-CN"),
+      decimal_(kind == Kind::DeDe ? ',' : '.') {}
 
 std::optional<Culture> Culture::byName(std::string_view name) {
   std::string key;
   for (char c : name) key += c == '_' ? '-' : lower(c);
   if (key == "en-us") return Culture(Kind::EnUs);
   if (key == "de-de") return Culture(Kind::DeDe);
+  if (key == "zh-cn") return Culture(Kind::ZhCn);
   return std::nullopt;
 }
+
+Culture Culture::forLocale(std::string_view locale) {
+  // "de_AT.UTF-8@euro": only the language before '_', '-', '.' or '@' counts.
+  std::string language;
+  for (char c : locale) {
+    if (c == '_' || c == '-' || c == '.' || c == '@') break;
+    language += lower(c);
+  }
+  if (language == "de") return Culture(Kind::DeDe);
+  if (language == "zh") return Culture(Kind::ZhCn);
+  return Culture(Kind::EnUs);
+}
+
+std::string Culture::language() const { return name_.substr(0, 2); }
 
 Culture Culture::defaultCulture() { return Culture(Kind::EnUs); }
 
@@ -84,6 +101,18 @@ std::string Culture::formatGeneral(const DateTime& t) const {
     s += ':';
     appendInt(s, t.second, 2);
     s += t.hour < 12 ? " AM" : " PM";
+  } else if (kind_ == Kind::ZhCn) {
+    appendInt(s, t.year, 4);
+    s += '/';
+    appendInt(s, t.month, 1);
+    s += '/';
+    appendInt(s, t.day, 1);
+    s += ' ';
+    appendInt(s, t.hour, 1);
+    s += ':';
+    appendInt(s, t.minute, 2);
+    s += ':';
+    appendInt(s, t.second, 2);
   } else {
     appendInt(s, t.day, 2);
     s += '.';
@@ -107,6 +136,10 @@ std::optional<DateTime> Culture::parseGeneral(std::string_view text) const {
   if (kind_ == Kind::EnUs) {
     if (!sc.digits(1, 2, t.month) || !sc.literal('/') || !sc.digits(1, 2, t.day) || !sc.literal('/') ||
         !sc.digits(4, 4, t.year))
+      return std::nullopt;
+  } else if (kind_ == Kind::ZhCn) {
+    if (!sc.digits(4, 4, t.year) || !sc.literal('/') || !sc.digits(1, 2, t.month) || !sc.literal('/') ||
+        !sc.digits(1, 2, t.day))
       return std::nullopt;
   } else {
     if (!sc.digits(1, 2, t.day) || !sc.literal('.') || !sc.digits(1, 2, t.month) || !sc.literal('.') ||

@@ -15,14 +15,21 @@ class Culture {
   // en-US.
   Culture();
 
-  // "en-US" or "de-DE" (letter case and '_' for '-' do not matter); anything else gives nullopt.
+  // "en-US", "de-DE" or "zh-CN" (letter case and '_' for '-' do not matter); anything else gives
+  // nullopt.
   static std::optional<Culture> byName(std::string_view name);
+  // The culture for a POSIX locale ("de_DE.UTF-8", "zh_TW", "C"): German and Chinese by their
+  // language, everything else en-US.
+  static Culture forLocale(std::string_view locale);
   static Culture defaultCulture();
 
   const std::string& name() const { return name_; }
+  // "en", "de" or "zh": the language the player's texts are written in.
+  std::string language() const;
   char decimalSeparator() const { return decimal_; }
 
-  // General date-time text: en-US "1/5/2026 10:00:00 AM", de-DE "05.01.2026 10:00:00".
+  // General date-time text: en-US "1/5/2026 10:00:00 AM", de-DE "05.01.2026 10:00:00",
+  // zh-CN "2026/1/5 10:00:00".
   std::string formatGeneral(const DateTime& t) const;
   // Reads the culture's own general text. Seconds, and then the whole time of day, may be left
   // out; en-US also reads a 24-hour time without AM/PM. Garbage and impossible dates give nullopt.
@@ -38,7 +45,7 @@ class Culture {
   std::optional<double> parseNumber(std::string_view text) const;
 
  private:
-  enum class Kind { EnUs, DeDe };
+  enum class Kind { EnUs, DeDe, ZhCn };
   explicit Culture(Kind kind);
 
   Kind kind_;

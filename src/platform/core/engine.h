@@ -41,6 +41,7 @@ enum class FrameStage {
 
 struct EngineConfig {
   std::filesystem::path dataDir;  // empty: settings kept in memory only
+  std::filesystem::path picturesDir;  // the user's pictures folder (a desktop's gallery); empty: none
   uint32_t seed = 0;
   bool seeded = false;
   std::string now;      // "YYYY-MM-DDTHH:MM" fixes the clock (advanced with simulated time)

@@ -414,18 +414,32 @@ bool Renderer::writeScreenshot(const std::filesystem::path& file) {
   return true;
 }
 
-PixelImage Renderer::captureFrame() {
+PixelImage Renderer::captureFrame(const std::vector<const GameObject*>& leaveOut) {
   PixelImage image;
   if (!isOpen()) {
     const Camera& camera = engine_.service<Camera>();
     if (!openHeadless(camera.screenWidth(), camera.screenHeight())) return image;
   }
-  if (!drawFrame()) {
+  if (backend_ && backend_->drawer) backend_->drawer->leftOut = leaveOut;
+  const bool drawn = drawFrame();
+  if (backend_ && backend_->drawer) backend_->drawer->leftOut.clear();
+  if (!drawn) {
     Log::error("Can't take a picture of the frame: nothing to draw with");
     return image;
   }
   readPixels(image, "take a picture of the frame");
   return image;
+}
+
+std::optional<float> Renderer::measureTextHeight(const Text& text, float width) {
+  if (!isOpen()) {
+    const Camera& camera = engine_.service<Camera>();
+    if (!openHeadless(camera.screenWidth(), camera.screenHeight())) return std::nullopt;
+  }
+  if (!backend_ || !backend_->texts || !backend_->texts->available()) return std::nullopt;
+  const TextLayout& layout =
+      backend_->texts->layout(text.runs(), 1.0f, Vec2{width, 1.0e6f}, TextAlignment::UpperLeft, text.wrap);
+  return layout.height;
 }
 
 bool Renderer::saveScreenshot(const std::filesystem::path& file) {

@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@
 namespace kd {
 
 class Engine;
+class GameObject;
+class Text;
 class RendererBackend;
 
 class Renderer {
@@ -64,7 +67,12 @@ class Renderer {
   bool saveScreenshot(const std::filesystem::path& file);
   // Draws the current scene now and reads the frame back (a picture the game keeps or saves);
   // an empty image (and a logged error) on failure. Opens a headless frame first if nothing is open.
-  PixelImage captureFrame();
+  // The subtrees of `leaveOut` are not drawn into it (they stay as they are in the scene).
+  PixelImage captureFrame(const std::vector<const GameObject*>& leaveOut = {});
+  // The height in reference pixels that `text` takes when laid out `width` reference pixels wide
+  // (wrapped as the text says); nullopt without fonts. Opens a headless frame first if nothing
+  // is open.
+  std::optional<float> measureTextHeight(const Text& text, float width);
   // Writes a PNG of the frame at the next Render stage.
   void requestScreenshot(const std::filesystem::path& file);
   bool screenshotPending() const { return !pendingScreenshot_.empty(); }

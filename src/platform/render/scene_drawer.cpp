@@ -263,6 +263,7 @@ std::uint8_t SceneDrawer::kindOf(const Component& component) {
 
 void SceneDrawer::collect(GameObject& object, int sortingOrder, bool underCanvas, SDL_Rect clip, bool clipped) {
   if (!object.activeSelf() || object.destroyPending()) return;
+  if (!leftOut.empty() && std::find(leftOut.begin(), leftOut.end(), &object) != leftOut.end()) return;
   // One look at the object's components: its canvas (a root canvas follows the screen, a resize
   // moves nothing else), masks and clipping. A canvas is a root one when no object above has an
   // enabled canvas, which is what `underCanvas` says here.

@@ -60,6 +60,10 @@ class SceneDrawer {
   // partial repaint matches a full one. Left off, frames are drawn exactly as SDL scales them.
   bool copiesScaledOnce = false;
 
+  // Objects whose subtrees the next frames leave out, as if inactive (a picture taken without
+  // the buttons over it). Set and cleared around one draw; never kept across frames.
+  std::vector<const GameObject*> leftOut;
+
   // Elements drawn in the last frame (tests, diagnostics).
   size_t drawnElements() const { return drawn_; }
 

@@ -363,7 +363,8 @@ TEST_F(AdBridgeTest, TheRewardDialogAsksFirstAndItsButtons) {
 
   bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
   EXPECT_TRUE(dialog->activeSelf());
-  EXPECT_EQ(dialog->find("Text_Dialog")->get<kd::Text>()->text, "观看视频获取奖励");
+  EXPECT_EQ(dialog->find("Text_Dialog")->get<kd::Text>()->text, "Watch a short video to get this?")
+      << "drawn in the player's language";
   EXPECT_EQ(timeScale(), 1) << "nothing stops before the player agrees";
   EXPECT_EQ(calls(), Calls{});
 
@@ -381,6 +382,57 @@ TEST_F(AdBridgeTest, TheRewardDialogAsksFirstAndItsButtons) {
   ASSERT_TRUE(host().answer(true));
   EXPECT_EQ(asker->paid, 1);
   EXPECT_EQ(timeScale(), 1);
+}
+
+// A child who agreed to a video and did not get it is told so, and nothing unlocks; a video
+// nobody was asked about (the chest's) answers without a word.
+TEST_F(AdBridgeTest, AFailedVideoTheChildAgreedToIsToldInAFriendlyLine) {
+  start(Mode::Manual);
+  kd::GameObject* failed = dialogObject("VideoFailedDialog");
+  ASSERT_NE(failed, nullptr);
+  struct Case {
+    const char* how;
+    std::function<void()> ask;
+    bool watched;
+    bool told;
+  };
+  const Case cases[] = {
+      {"dialog, fail", [&] { bridge->ShowRewardPanel("观看视频解锁", asker->Reward()); press("RewardDialog", "Button_Yes"); }, false, true},
+      {"dialog, reward", [&] { bridge->ShowRewardPanel("观看视频解锁", asker->Reward()); press("RewardDialog", "Button_Yes"); }, true, false},
+      {"no dialog, fail", [&] { bridge->ShowRewardPanel("", asker->Reward()); }, false, true},
+      {"chest, fail", [&] { bridge->ADShowReward("宝箱激励"); }, false, false},
+      {"loop dialog, fail", [&] { bridge->Btn_YesLoop(); }, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const int paidBefore = asker->paid;
+    c.ask();
+    ASSERT_TRUE(host().answer(c.watched));
+    EXPECT_EQ(failed->activeSelf(), c.told);
+    EXPECT_EQ(asker->paid - paidBefore, c.watched && std::string(c.how).rfind("dialog", 0) == 0 ? 1 : 0);
+    EXPECT_EQ(timeScale(), 1);
+    if (c.told) {
+      press("VideoFailedDialog", "Button_Ok");
+      EXPECT_FALSE(failed->activeSelf()) << "OK closes the line";
+    }
+    bridge->onReward = {};
+  }
+}
+
+TEST_F(AdBridgeTest, TheRewardDialogShowsThePictureOfWhatTheVideoBrings) {
+  start(Mode::Manual);
+  kd::GameObject* picture = dialogObject("RewardDialog/Picture");
+  ASSERT_NE(picture, nullptr);
+  bridge->SetRewardPicture(kd::Sprite{"cast_design_3.svg"});
+  bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
+  EXPECT_TRUE(picture->activeSelf());
+  EXPECT_EQ(picture->get<kd::Image>()->sprite.name, "cast_design_3.svg");
+  EXPECT_FALSE(dialogObject("RewardDialog/VideoIcon")->activeSelf()) << "the picture takes the big video sign's place";
+  press("RewardDialog", "Button_No");
+  bridge->SetRewardPicture({});
+  bridge->ShowRewardPanel("观看视频获取奖励", asker->Reward());
+  EXPECT_FALSE(picture->activeSelf()) << "no picture: the dialog shows the video sign only";
+  EXPECT_TRUE(dialogObject("RewardDialog/VideoIcon")->activeSelf());
 }
 
 TEST_F(AdBridgeTest, TheDialogOnlyFormShowsTheTextAndStartsTheVideoAtOnce) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/render/renderer.h"
 #include "platform/resources/asset_paths.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/resources/text_resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scrollbar.h"
@@ -45,27 +50,62 @@ class ExtraInfoModuleTest : public ::testing::Test {
   ExtraInfoModule* module = nullptr;
 };
 
-TEST_F(ExtraInfoModuleTest, EachDocumentButtonShowsItsTextChineseThenEnglish) {
+// Each document is read in the player's language; the title of each text says which it is.
+TEST(ExtraInfoModuleLanguages, EachDocumentButtonShowsItsTextInThePlayersLanguage) {
   struct Case {
     const char* button;
-    const char* chinese;
-    const char* english;
+    const char* words[3];  // en, de, zh
   };
-  const Case cases[] = {{"ExtraInfoPanel/btnPermissionList", "权限清单", "Permission list"},
-                        {"ExtraInfoPanel/btnPersonalInfo", "个人信息收集", "Collection of personal information"},
-                        {"ExtraInfoPanel/btnInfoList", "第三方共享个人信息清单", "shared with third parties"}};
-  module->ShowExtraInfoPanel();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
-    ASSERT_TRUE(menuShown());
-    button(c.button)->click();
-    EXPECT_FALSE(menuShown());
-    EXPECT_TRUE(viewShown());
-    const std::string text = content();
-    ASSERT_NE(text.find(c.chinese), std::string::npos);
-    ASSERT_NE(text.find(c.english), std::string::npos);
-    EXPECT_LT(text.find(c.chinese), text.find(c.english));
-    button("ShowInfoPanel/btnClose")->click();
+  const Case cases[] = {
+      {"ExtraInfoPanel/btnPermissionList", {"Permission list", "Berechtigungen", "权限清单"}},
+      {"ExtraInfoPanel/btnPersonalInfo", {"Collection of personal information", "Erhebung persönlicher Daten", "个人信息收集"}},
+      {"ExtraInfoPanel/btnInfoList", {"shares nothing with any third party", "gibt nichts an Dritte weiter", "不与任何第三方共享任何信息"}},
+  };
+  const char* cultures[] = {"en-US", "de-DE", "zh-CN"};
+  for (int column = 0; column < 3; ++column) {
+    ExtraInfoModule::ResetForTests();
+    TestWorld w(TestWorld::Options{.culture = cultures[column]});
+    kd::GameObject* root = w.load(kModule);
+    root->get<ExtraInfoModule>()->ShowExtraInfoPanel();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(cultures[column]) + " " + c.button);
+      root->find(c.button)->get<kd::Button>()->click();
+      const std::string text = root->find("ShowInfoPanel/Content")->get<kd::Text>()->text;
+      EXPECT_NE(text.find(c.words[column]), std::string::npos) << text.substr(0, 80);
+      for (int other = 0; other < 3; ++other)
+        if (other != column && std::string(c.words[other]) != c.words[column]) {
+          EXPECT_EQ(text.find(c.words[other]), std::string::npos) << "one language at a time";
+        }
+      root->find("ShowInfoPanel/btnClose")->get<kd::Button>()->click();
+    }
+    ExtraInfoModule::ResetForTests();
+  }
+}
+
+// The real panel: the scrolled text is as long as the document, never three screens of blank.
+TEST(ExtraInfoModulePanel, TheScrollIsAsLongAsTheText) {
+  for (const char* culture : {"en-US", "zh-CN"}) {
+    ExtraInfoModule::ResetForTests();
+    TestWorld w(TestWorld::Options{.culture = culture});
+    ASSERT_TRUE(w->scenes().loadBuildList());
+    ASSERT_TRUE(w->scenes().loadNow("MainScene"));
+    ExtraInfoModule* module = ExtraInfoModule::Instance();
+    ASSERT_NE(module, nullptr);
+    kd::GameObject* content = w->find("ExtraInfoModule/ShowInfoPanel/Window/ScrollView/Viewport/Content");
+    ASSERT_NE(content, nullptr);
+    const float view = content->parent()->rect().sizeDelta.y;
+    for (const char* button : {"btnPermissionList", "btnPersonalInfo", "btnInfoList"}) {
+      SCOPED_TRACE(std::string(culture) + " " + button);
+      module->OpenShowInfoPanel(button);
+      const auto measured = w->service<kd::Renderer>().measureTextHeight(*content->get<kd::Text>(), content->rect().sizeDelta.x);
+      ASSERT_TRUE(measured.has_value()) << "the fonts are installed with the game's packages";
+      const float height = content->rect().sizeDelta.y;
+      EXPECT_GE(height, view) << "never shorter than the view";
+      EXPECT_GE(height, *measured) << "the whole text can be reached";
+      EXPECT_LE(height, std::max(view, *measured + 60)) << "and the scroll ends with it";
+      module->CloseShowInfoPanel();
+    }
+    ExtraInfoModule::ResetForTests();
   }
 }
 

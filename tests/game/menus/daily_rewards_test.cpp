@@ -19,7 +19,8 @@ using kd::test::TestWorld;
 std::string cell(int n) {
   return R"({"name":"Day)" + std::to_string(n) +
          R"(","components":[{"type":"Animator","controller":"DailyRewardDay.json"}],
-            "children":[{"name":"Image","components":[{"type":"Image","color":[0.6,0.6,0.6,1]}]}]})";
+            "children":[{"name":"Image","components":[{"type":"Image","color":[0.6,0.6,0.6,1]}]},
+                        {"name":"Collected","active":false,"components":[{"type":"Image"}]}]})";
 }
 
 std::string calendarScene() {
@@ -58,6 +59,31 @@ class DailyRewardsTest : public ::testing::Test {
     return world->find("DailyReward/AnimationHolder/Body/CoinsHolder/AnimationHolder/Text")->get<kd::Text>()->text;
   }
 };
+
+// The days of this round already collected carry their check; today and the days to come don't.
+TEST_F(DailyRewardsTest, CollectedDaysAreChecked) {
+  struct Case {
+    const char* what;
+    kd::DateTime today;
+    int storedDay;
+    int shownDay;
+  };
+  const Case cases[] = {
+      {"day 1 after a restart", at(2026, 3, 16), 4, 1},
+      {"day 3", at(2026, 3, 15), 2, 3},
+      {"day 6", at(2026, 3, 15), 5, 6},
+      {"day 1 after day 6", at(2026, 3, 15), 6, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWorld w;
+    open(w, c.today, "2026-03-14T09:00:00", c.storedDay);
+    ASSERT_EQ(DailyRewards::LevelReward, c.shownDay);
+    EXPECT_TRUE(DailyRewards::CalendarShowing(w.engine()));
+    for (int day = 1; day <= 6; ++day)
+      EXPECT_EQ(w->find("Day" + std::to_string(day) + "/Collected")->activeSelf(), day < c.shownDay) << "day " << day;
+  }
+}
 
 TEST_F(DailyRewardsTest, StoredDatePairsDecideTheDayShown) {
   struct Case {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "game/menus/menu_manager.h"
 
@@ -39,6 +40,7 @@ kd::PixelImage picture() {
 
 class SavePictureTest : public ::testing::Test {
  protected:
+  explicit SavePictureTest(bool withGallery = false) : w(TestWorld::Options{.withPicturesDir = withGallery}) {}
   void SetUp() override {
     w.load(kScene);
     manager = w->findByName("DialogSavePictureManager")->get<DialogSavePictureManager>();
@@ -73,6 +75,44 @@ TEST_F(SavePictureTest, WithoutAGalleryThePngLandsInTheDataFolderAndTheFailureSh
 
   manager->SavePicture(picture(), "Pictures", "Patient0");
   EXPECT_TRUE(fs::exists(file)) << "an older picture of that name is replaced";
+}
+
+class SavePictureToGalleryTest : public SavePictureTest {
+ protected:
+  SavePictureToGalleryTest() : SavePictureTest(true) {}
+};
+
+// The desktop's gallery is the user's pictures folder (a temporary one here): the copy lands
+// there and "PICTURE SAVED" comes at once; "not saved" only when the copy really failed.
+TEST_F(SavePictureToGalleryTest, ThePictureIsCopiedIntoThePicturesFolderAndTheReportTellsTheTruth) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& gallery)> before;
+    const char* title;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"a fresh folder", [](const fs::path&) {}, "PICTURE SAVED", true},
+      {"the same picture again", [](const fs::path&) {}, "PICTURE NOT SAVED", true},
+      {"the folder is a file",
+       [](const fs::path& gallery) {
+         fs::remove_all(gallery / "Pictures");
+         std::ofstream(gallery / "Pictures") << "not a folder";
+       },
+       "PICTURE NOT SAVED", false},
+  };
+  const fs::path gallery = w.picturesDir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(gallery);
+    c.before(gallery);
+    manager->SavePicture(picture(), "Pictures", "Patient0");
+    EXPECT_EQ(title(), c.title);
+    EXPECT_EQ(fs::is_regular_file(gallery / "Pictures" / "Patient0.png"), c.copied);
+    EXPECT_TRUE(fs::exists(w.dataDir() / "Pictures" / "Patient0.png")) << "the data folder's copy is written first";
+    w.seconds(2.1);
+    EXPECT_EQ(title(), c.title) << "no later report overwrites it";
+  }
 }
 
 TEST_F(SavePictureTest, HostileNamesAreRefusedAndNothingIsWritten) {

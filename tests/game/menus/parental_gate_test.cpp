@@ -82,8 +82,8 @@ TEST_F(ParentalGateTest, ClosingTheGateIsAlwaysAWayBack) {
   EXPECT_FALSE(passed);
 }
 
-TEST_F(ParentalGateTest, QuestionsAreWrittenOutInBothLanguagesAndChanceIsSmall) {
-  EXPECT_EQ(ParentalGate::QuestionFor(7, 5), "请家长回答：七加五等于几？\nFor grown-ups: what is seven plus five?");
+TEST_F(ParentalGateTest, QuestionsAreWrittenOutInTheParentsLanguageAndChanceIsSmall) {
+  EXPECT_EQ(ParentalGate::QuestionFor(7, 5), "What is seven plus five?") << "in the player's language";
   // Two random presses per question, as a child mashing the buttons would: over many tries,
   // about one in a hundred.
   int passes = 0;

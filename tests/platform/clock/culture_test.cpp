@@ -5,6 +5,7 @@
 #include <clocale>
 #include <locale>
 #include <string>
+#include <utility>
 
 namespace kd {
 namespace {
@@ -19,6 +20,7 @@ TEST(Culture, ByName) {
   EXPECT_EQ(culture("en-US").name(), "en-US");
   EXPECT_EQ(culture("de-DE").name(), "de-DE");
   EXPECT_EQ(culture("de_de").name(), "de-DE");
+  EXPECT_EQ(culture("zh_CN").name(), "zh-CN");
   EXPECT_FALSE(Culture::byName("fr-FR").has_value());
   EXPECT_FALSE(Culture::byName("").has_value());
   EXPECT_EQ(Culture().name(), "en-US");
@@ -39,7 +41,23 @@ const GeneralCase kGeneral[] = {
     {"de-DE", {2026, 1, 5, 10, 0, 0}, "05.01.2026 10:00:00"},
     {"de-DE", {2026, 1, 5, 0, 5, 9}, "05.01.2026 00:05:09"},
     {"de-DE", {2026, 12, 31, 23, 59, 59}, "31.12.2026 23:59:59"},
+    {"zh-CN", {2026, 1, 5, 10, 0, 0}, "2026/1/5 10:00:00"},
+    {"zh-CN", {2026, 1, 5, 0, 5, 9}, "2026/1/5 0:05:09"},
+    {"zh-CN", {2026, 12, 31, 23, 59, 59}, "2026/12/31 23:59:59"},
 };
+
+// The desktop picks the player's language from the POSIX locale.
+TEST(Culture, ForLocaleFollowsTheLanguage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"de_DE.UTF-8", "de-DE"}, {"de_AT", "de-DE"},  {"DE", "de-DE"},    {"zh_CN.UTF-8", "zh-CN"},
+      {"zh_TW.Big5", "zh-CN"},  {"en_GB", "en-US"},  {"fr_FR", "en-US"}, {"C", "en-US"},
+      {"POSIX", "en-US"},       {"", "en-US"},       {"de@euro", "de-DE"},
+  };
+  for (const auto& [locale, name] : cases) EXPECT_EQ(Culture::forLocale(locale).name(), name) << locale;
+  EXPECT_EQ(culture("zh-CN").language(), "zh");
+  EXPECT_EQ(culture("de-DE").language(), "de");
+  EXPECT_EQ(Culture().language(), "en");
+}
 
 TEST(Culture, FormatGeneralAndReadItBack) {
   for (const auto& c : kGeneral) {
@@ -63,6 +81,8 @@ TEST(Culture, ParseGeneralIsLenientAboutTheTime) {
       {"en-US", "2/29/2024", {2024, 2, 29, 0, 0, 0}},
       {"de-DE", "5.1.2026 10:00", {2026, 1, 5, 10, 0, 0}},
       {"de-DE", "05.01.2026", {2026, 1, 5, 0, 0, 0}},
+      {"zh-CN", "2026/01/05 10:00", {2026, 1, 5, 10, 0, 0}},
+      {"zh-CN", "2026/1/5", {2026, 1, 5, 0, 0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(culture(c.culture).parseGeneral(c.text), c.expected) << c.text;
 }
@@ -79,6 +99,8 @@ TEST(Culture, ParseGeneralRejectsGarbageAndImpossibleDates) {
       {"en-US", "hello"},                 {"en-US", ""},                      {"de-DE", "30.02.2026 10:00:00"},
       {"de-DE", "05.13.2026 10:00"},      {"de-DE", "1/5/2026 10:00:00 AM"},  {"de-DE", "05.01.2026 10:00:00 AM"},
       {"de-DE", "05.01.2026 25:00"},      {"de-DE", "05.01.2026 10:00:61"},   {"de-DE", "05.01.2026T10:00"},
+      {"zh-CN", "1/5/2026 10:00:00 AM"},  {"zh-CN", "2026/2/30 10:00:00"},    {"zh-CN", "2026/1/5 10:00:00 AM"},
+      {"zh-CN", "05.01.2026 10:00:00"},
   };
   for (const auto& c : cases) EXPECT_FALSE(culture(c.culture).parseGeneral(c.text).has_value()) << c.culture << " " << c.text;
 }
