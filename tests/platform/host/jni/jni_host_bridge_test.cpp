@@ -306,6 +306,27 @@ TEST_F(JniHostBridgeTest, AThousandMessagesFromSeveralJavaThreadsAllArriveInOrde
   EXPECT_EQ(heard.size(), size_t{kThreads * kEach}) << "each message once";
 }
 
+TEST_F(JniHostBridgeTest, MessageTextsArriveAsTheActivitySentThem) {
+  install();
+  auto& heard = listen("ChestManager", "SetEnableAD");
+  struct Case {
+    const char* sent;  // nullptr: Java's null
+    const char* arrives;
+  };
+  const Case cases[] = {{"true", "true"}, {"", ""}, {nullptr, ""}, {"观看广告解锁角色", "观看广告解锁角色"}};
+  for (const auto& c : cases) {
+    jstring target = env_->NewStringUTF("ChestManager");
+    jstring method = env_->NewStringUTF("SetEnableAD");
+    jstring text = c.sent ? env_->NewStringUTF(c.sent) : nullptr;
+    callStatic("sendGameMessage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", target, method, text);
+    for (jstring ref : {target, method, text})
+      if (ref) env_->DeleteLocalRef(ref);
+  }
+  world_.frame();
+  ASSERT_EQ(heard.size(), std::size(cases));
+  for (size_t i = 0; i < heard.size(); ++i) EXPECT_EQ(heard[i].text, cases[i].arrives) << i;
+}
+
 TEST_F(JniHostBridgeTest, WithoutAUsableActivityEveryOperationEndsWithNoResult) {
   // No activity at all, and an object whose class declares none of the activity's methods nor the
   // native message method.
