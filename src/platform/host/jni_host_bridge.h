@@ -1,5 +1,5 @@
 #pragma once
-// The host bridge of the Android build, over JNI. Built wherever a JNI is at hand (a phone build,
+// The host bridge of the Android build, over JNI. Built wherever jni.h is at hand (a phone build,
 // or a desktop with a JDK, where a test runs it inside a Java VM); install it at start-up with
 // engine.service<HostService>().setBridge(...).
 //

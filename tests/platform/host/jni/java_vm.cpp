@@ -1,5 +1,6 @@
 #include "java_vm.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
