@@ -20,6 +20,10 @@
 #include "platform/camera/camera.h"
 #include "platform/core/worker_pool.h"
 #include "platform/host/host_service.h"
+#if defined(__ANDROID__)
+#include "platform/host/jni_host_bridge.h"
+#include "platform/host/sdl_android_activity_provider.h"
+#endif
 #include "platform/log/log.h"
 #include "platform/render/baked_sprites.h"
 #include "platform/render/font_library.h"
@@ -37,7 +41,13 @@ constexpr std::uint32_t kDefaultHeadlessSeed = 1;
 
 // Engine, host and first scene; false (with a message) when the scene can't be loaded.
 bool start(Engine& engine, const Options& options, std::ostream& err) {
+#if defined(__ANDROID__)
+  // On a phone the activity that hosts the game answers; the --host options are the desktop's.
+  engine.service<HostService>().setBridge(
+      std::make_unique<JniHostBridge>(engine, std::make_unique<SdlAndroidActivityProvider>()));
+#else
   engine.service<HostService>().setBridge(std::make_unique<SimulatedHost>(engine, hostConfigFor(options)));
+#endif
   bool haveList = engine.scenes().loadBuildList();
   std::string first = options.scene;
   if (first.empty()) {

@@ -1,0 +1,27 @@
+# Decides KIDDOC_JNI_HOST: whether the JNI host bridge is built, and where jni.h is.
+# A phone build takes jni.h from the NDK. On the desktop the JDK that javac belongs to gives
+# jni.h, the Java VM library and javac alike, so the test activity is compiled for the VM that
+# runs it (another JDK on the machine can't be picked for one half only).
+set(KIDDOC_JNI_HOST OFF)
+set(KIDDOC_JNI_INCLUDE_DIRS "")
+if(ANDROID)
+  set(KIDDOC_JNI_HOST ON)
+elseif(KIDDOC_JNI)
+  if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+    find_program(KIDDOC_JAVAC javac)
+    if(KIDDOC_JAVAC)
+      file(REAL_PATH ${KIDDOC_JAVAC} javac_path)
+      cmake_path(GET javac_path PARENT_PATH javac_bin)
+      cmake_path(GET javac_bin PARENT_PATH JAVA_HOME)
+    endif()
+  endif()
+  find_package(JNI COMPONENTS JVM)
+  find_package(Java COMPONENTS Development)
+  if(JNI_FOUND AND Java_JAVAC_EXECUTABLE)
+    set(KIDDOC_JNI_HOST ON)
+    set(KIDDOC_JNI_INCLUDE_DIRS ${JAVA_INCLUDE_PATH} ${JAVA_INCLUDE_PATH2})
+    message(STATUS "JNI host bridge: on (${JAVA_INCLUDE_PATH}, ${Java_JAVAC_EXECUTABLE})")
+  else()
+    message(WARNING "No JDK found (Debian: openjdk-17-jdk-headless): the JNI host bridge and its test are left out")
+  endif()
+endif()
