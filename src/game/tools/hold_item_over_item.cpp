@@ -24,7 +24,9 @@ namespace {
 using tool_targets::moveEntry;
 using tool_targets::setActive;
 
-// A rubbing step counts only when the finger moved more than this on "Mouse X" or "Mouse Y".
+// A rubbing step counts only when the finger moved more than this on "Mouse X" or "Mouse Y"
+// since the last frame that ran a step: a window's frames without pointer news in the middle of
+// a stroke must not break it.
 constexpr float kRubThreshold = 0.02f;
 // Fading stops below this alpha, shrinking below this scale.
 constexpr float kFadeFloor = 0.5f;
@@ -306,7 +308,7 @@ void HoldItemOverItem::onTriggerStay(kd::Collider2D& other) {
   if (!drag || !drag->isHoldingItem || justDragToAppropriatePlace) return;
   if (rub) {
     const auto& input = engine().service<kd::Input>();
-    if (!(input.axis("Mouse X") > kRubThreshold || input.axis("Mouse Y") > kRubThreshold)) return;
+    if (!(input.stepAxis("Mouse X") > kRubThreshold || input.stepAxis("Mouse Y") > kRubThreshold)) return;
   }
   kd::GameObject& target = other.gameObject();
   const int found = indexOfTarget(&target);
