@@ -96,11 +96,21 @@ std::string brewPotion(TestWorld& w) {
          "down Canvas/Level/Phases/ItemsHolder/Patient3Tools/PotionBottle\nmove 360 792 0.5\nwait 1.2\nup\nwait 0.5\n";
 }
 
+std::string touchNailKit() { return "down Canvas/Level/Phases/ItemsHolder/Patient4Tools/NailKit\nmove 288 350 0.5\nwait 0.3\nup\n"; }
+
+const char* kClip = "down Canvas/NailPanel/Card/SubItems/Clippers\nmove 355 820 0.5\nwait 1.2\nup\nwait 1.0\n";
+
 std::string clipAndFile() {
-  std::string lines = "down Canvas/NailPanel/Card/SubItems/Clippers\nmove 355 820 0.5\nwait 1.2\nup\nwait 1.0\n";
+  std::string lines = kClip;
   lines += "down Canvas/NailPanel/Card/SubItems/File\nmove 340 770 0.5\nwait 0.3\n";
   for (int i = 0; i < 5; ++i) lines += "move 370 770 0.2\nmove 340 770 0.2\n";
   return lines + "up\nwait 0.5\n";
+}
+
+const PopupTool& nailKit() {
+  static const PopupTool c{"NailKit", 4, 1, touchNailKit(), "Canvas/NailPanel", "Canvas/NailPanel/Card/Button/CloseButton", false, "[false]",
+                           fixedLines(clipAndFile())};
+  return c;
 }
 
 const PopupTool& potionBottle() {
@@ -136,7 +146,7 @@ std::vector<PopupTool> popupTools() {
   all.push_back(potionBottle());
   // The roller treats the calf by itself; its popup only shows the relaxed calf.
   add({"Roller", 4, 1, "", "Canvas/MassagePopup", "Canvas/MassagePopup/AnimationHolder/Body/OkButton", true, "[true]", fixedLines("")}, "395 480");
-  add({"NailKit", 4, 1, "", "Canvas/NailPanel", "Canvas/NailPanel/Card/Button/CloseButton", false, "[false]", fixedLines(clipAndFile())}, "288 350");
+  add(nailKit(), "288 350");
   add({"Needle", 4, 1, "", "Canvas/Patient4StitchingPanel", "Canvas/Patient4StitchingPanel/CloseButton", false, "[false]",
        fixedLines(stitch("Canvas/Patient4StitchingPanel"))},
       "325 440");
@@ -227,6 +237,21 @@ TEST(ClosedPopups, TheBackKeyClosesTheLevelSettingsPanelAsItsCloseButtonDoes) {
                          // Opened again, the back key closes it again; with it closed, the back key does nothing.
                          "tap Canvas/Level/ButtonsHolder/SettingsButton\nwait 0.6\nkey back\nwait 0.6\nkey back\nwait 0.6\n"
                          "expect field " + panel + " Animator state CloseSettings\nexpect scene Level\n");
+  EXPECT_EQ(p.failed, 0) << p.out;
+}
+
+TEST(ClosedPopups, APopupShownAgainShowsEachFinishedSubItemDone) {
+  Log::setEcho(false);
+  TestWorld w;
+  openLevel(w, nailKit());
+  if (testing::Test::HasFatalFailure()) return;
+  const std::string markers = "Canvas/NailPanel/Card/Markers/";
+  // The nail is clipped, the popup closed before the file is used, and opened again.
+  Played p = play(w, nailKit().open + "wait 0.8\n" + kClip + "expect field " + markers + "ClippersDone Animator state ItemDoneAnimation\n" +
+                         "tap Canvas/NailPanel/Card/Button/CloseButton\nwait 1.0\nexpect active Canvas/NailPanel no\n" + nailKit().open +
+                         "wait 0.8\nexpect active Canvas/NailPanel yes\n" + "expect field " + markers +
+                         "ClippersDone Animator state ItemDoneAnimation\n" + "expect field " + markers + "FileDone Animator state ItemNotDone\n" +
+                         "expect field Canvas/NailPanel/Card/SubItems/Clippers HoldItemOverItem itemsDone [true]\n");
   EXPECT_EQ(p.failed, 0) << p.out;
 }
 

@@ -167,6 +167,15 @@ void HoldItemOverItem::onEnabled() {
   // A sub-item tool shown again finished shows its done marker's end state at once.
   if (!subItem || !CheckIfAllItemsAreFinished()) return;
   if (!finishedUsingItemMarkHolder) return;
+  startSequence("ShowDoneMarkerAgain", ShowDoneMarkerAgain());
+}
+
+kd::Sequence HoldItemOverItem::ShowDoneMarkerAgain() {
+  // The marker's own animator starts afresh when the popup around both comes back, and it may
+  // be enabled after this tool: the end state goes on once every object of the popup is back,
+  // before the frame is drawn.
+  co_await kd::wait::endOfFrame();
+  if (!finishedUsingItemMarkHolder) co_return;
   if (auto* marker = finishedUsingItemMarkHolder->get<kd::Animator>()) marker->play("ItemDoneAnimation", 0, 1);
 }
 

@@ -178,6 +178,7 @@ class HoldItemOverItem : public kd::Component {
   // Shows through the level's menu manager; on success the tool watches it until it closes.
   bool showThroughMenu(kd::GameObject& popup);
   kd::Sequence WatchOpenedPopup(kd::Handle<kd::GameObject> popup);
+  kd::Sequence ShowDoneMarkerAgain();
   // A spot the touch marked done while `popup` offers choices for this tool waits for one.
   void awaitChoiceFor(const kd::GameObject& popup, int spot);
   bool offersChoicesForThisTool(const kd::GameObject& popup) const;
