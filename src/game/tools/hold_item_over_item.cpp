@@ -167,16 +167,21 @@ void HoldItemOverItem::onEnabled() {
   // A sub-item tool shown again finished shows its done marker's end state at once.
   if (!subItem || !CheckIfAllItemsAreFinished()) return;
   if (!finishedUsingItemMarkHolder) return;
+  showDoneMarkerAtItsEnd();
   startSequence("ShowDoneMarkerAgain", ShowDoneMarkerAgain());
+}
+
+void HoldItemOverItem::showDoneMarkerAtItsEnd() const {
+  kd::Animator* marker = finishedUsingItemMarkHolder ? finishedUsingItemMarkHolder->get<kd::Animator>() : nullptr;
+  if (marker) marker->play("ItemDoneAnimation", 0, 1);
 }
 
 kd::Sequence HoldItemOverItem::ShowDoneMarkerAgain() {
   // The marker's own animator starts afresh when the popup around both comes back, and it may
-  // be enabled after this tool: the end state goes on once every object of the popup is back,
-  // before the frame is drawn.
+  // be enabled after this tool: the end state goes on again once every object of the popup is
+  // back, before the frame is drawn.
   co_await kd::wait::endOfFrame();
-  if (!finishedUsingItemMarkHolder) co_return;
-  if (auto* marker = finishedUsingItemMarkHolder->get<kd::Animator>()) marker->play("ItemDoneAnimation", 0, 1);
+  showDoneMarkerAtItsEnd();
 }
 
 void HoldItemOverItem::onStart() {

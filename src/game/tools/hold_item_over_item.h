@@ -179,6 +179,7 @@ class HoldItemOverItem : public kd::Component {
   bool showThroughMenu(kd::GameObject& popup);
   kd::Sequence WatchOpenedPopup(kd::Handle<kd::GameObject> popup);
   kd::Sequence ShowDoneMarkerAgain();
+  void showDoneMarkerAtItsEnd() const;
   // A spot the touch marked done while `popup` offers choices for this tool waits for one.
   void awaitChoiceFor(const kd::GameObject& popup, int spot);
   bool offersChoicesForThisTool(const kd::GameObject& popup) const;

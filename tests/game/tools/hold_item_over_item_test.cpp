@@ -422,6 +422,12 @@ TEST(HoldItemOverItem, SubItemsCompleteTheSpotOfTheirParentOnceAllAreDone) {
   t.find("Popup/SubItems")->setActive(true);
   EXPECT_EQ(mark->currentStateName(), "ItemDoneAnimation");
   EXPECT_GE(mark->normalizedTime(), 1.0f);
+  // Also when the marker itself comes back after the tool (its animator starts afresh).
+  t.find("Popup")->setActive(false);
+  t.find("Popup")->setActive(true);
+  mark->play("ItemNotDone");
+  t.w.frame(0.02);
+  EXPECT_EQ(mark->currentStateName(), "ItemDoneAnimation") << "by the time the frame is drawn";
 }
 
 }  // namespace
