@@ -42,9 +42,12 @@ enum class CommandKind {
 };
 
 // Where the pointer goes: an object's centre on screen, or a screen pixel (origin bottom left).
+// An object's centre can be shifted by a number of screen pixels (a held tool sits above the
+// finger, so the finger goes below the spot the tool should cover).
 struct PointerTarget {
   std::string path;
   std::optional<Vec2> point;
+  Vec2 offset;
 };
 
 struct ScriptCommand {
