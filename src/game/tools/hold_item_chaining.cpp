@@ -111,7 +111,8 @@ void HoldItemOverItem::firstTouch(size_t i, kd::GameObject& target) {
     }
   }
 
-  if (!justOpensPopup && !needsWaitTime) itemsDone[i] = true;
+  // A tool that flies onto its spot counts only once it has worked there for its time.
+  if (!justOpensPopup && !needsWaitTime && !flies) itemsDone[i] = true;
   for (auto& indicator : indicatorImagesObjects) setActive(indicator, false);
 
   if (opensPopup) {
@@ -317,6 +318,10 @@ kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
   co_await kd::wait::seconds(kWorkOnTargetSeconds);
 
   if (anim) anim->play(gameObject().name() + "Idle");
+  if (const int i = target ? indexOfTarget(target.get()) : -1; i >= 0 && !justOpensPopup && !needsWaitTime && !itemsDone[static_cast<size_t>(i)]) {
+    itemsDone[static_cast<size_t>(i)] = true;
+    if (CheckIfAllItemsAreFinished()) RunFinishingSteps();
+  }
   if (auto* dragNow = get<ItemDragScript>()) {
     dragNow->isHoldingItem = false;
     dragNow->returnToStartPosition = true;
