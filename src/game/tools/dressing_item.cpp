@@ -5,8 +5,10 @@
 #include "game/tools/taping_item.h"
 #include "platform/core/content_error.h"
 #include "platform/physics2d/collider_2d.h"
+#include "platform/ui/ui_pointer_router.h"
 
 KD_REGISTER_COMPONENT(DressingItem, "DressingItem");
+static const bool kDressingItemTakesPointer = kd::UiPointerRouter::registerHandlerType<DressingItem>();
 
 namespace {
 constexpr const char* kDressingPlace = "DressingPlace";
@@ -53,7 +55,16 @@ void DressingItem::onTriggerEnter(kd::Collider2D& other) {
     LevelManager::allItemsDone = true;
     return;
   }
-  // Show the player what is still to do.
+  PointAtUnfinishedTools();
+}
+
+void DressingItem::onPointerDown(const kd::PointerEvent&) {
+  // Pressed too early, the dressing points at the tools still to do at once, also when the row
+  // is held still and the dressing cannot be picked up at all.
+  if (!alreadyDressed && !CheckIfLastTwoItemsAreFinished()) PointAtUnfinishedTools();
+}
+
+void DressingItem::PointAtUnfinishedTools() {
   for (const auto& item : lastTwoItems) {
     if (!item) continue;
     if (auto* hold = item->get<HoldItemOverItem>()) {

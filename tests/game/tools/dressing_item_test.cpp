@@ -162,6 +162,26 @@ TEST(DressingItem, TooEarlyTheUnfinishedToolsBlinkAndTheClothesStayOffHoweverLon
   EXPECT_EQ(d.state("Canvas/Row/Bandage"), "ItemBlinking");
 }
 
+// Fault: a taping tool waiting on the patient for its taps holds the row still, and a dressing
+// pressed then showed nothing at all.
+TEST(DressingItem, PressedWhileTheRowIsHeldStillItStillPointsAtWhatIsLeft) {
+  DressingWorld d;
+  d.lastTwo(true, false);
+  d.tool->get<ItemDragScript>()->setEnabled(false);  // the row waits for the bandage's taps
+  d.w->service<kd::Input>().feedPointerDown({kHome.x + 360, kHome.y + 640});
+  d.w.frame(0.02);
+  EXPECT_EQ(d.state("Canvas/Row/Bandage"), "ItemBlinking");
+  EXPECT_EQ(d.state("Canvas/Row/Scissors"), "ItemRest") << "a finished tool is left alone";
+  d.w->service<kd::Input>().feedPointerUp({kHome.x + 360, kHome.y + 640});
+  d.w.frame(0.02);
+  // Both finished: a press is just a press.
+  DressingWorld done;
+  done.lastTwo(true, true);
+  done.w->service<kd::Input>().feedPointerDown({kHome.x + 360, kHome.y + 640});
+  done.w.frame(0.02);
+  EXPECT_EQ(done.state("Canvas/Row/Bandage"), "ItemRest");
+}
+
 TEST(DressingItem, OnlyTheUnfinishedOfTheTwoBlinks) {
   DressingWorld d;
   d.lastTwo(true, false);
