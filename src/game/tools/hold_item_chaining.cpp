@@ -34,6 +34,8 @@ constexpr float kFlightStep = 1600;
 constexpr double kFlightStepSeconds = 0.02;
 constexpr float kArrivalDistance = 10;
 constexpr double kWorkOnTargetSeconds = 2.0;
+// How long the tray shows a stay-put tool's tick after it went onto the patient.
+constexpr double kTrayMarkSeconds = 1.5;
 
 LevelManager& levelOf(const HoldItemOverItem& tool) {
   LevelManager* level = LevelManager::levelManager.get();
@@ -155,6 +157,13 @@ void HoldItemOverItem::firstTouch(size_t i, kd::GameObject& target) {
   const bool popupClosed = itemPopup && !itemPopup->activeSelf();
   const bool panelClosed = itemPanel && !itemPanel->activeSelf();
   if (CheckIfAllItemsAreFinished() && (popupClosed || panelClosed || (!itemPopup && !itemPanel))) RunFinishingSteps();
+  // A tool that stays where it is put (a sticker) sits on its spot, not where the finger was
+  // when it first touched the spot's edge.
+  if (auto* drag = get<ItemDragScript>(); drag && !drag->returnToStartPosition && itemsDone[i] && !drag->isHoldingItem) {
+    const kd::Vec2 place = placeOf(target);
+    gameObject().setLocalPosition({place.x, place.y, gameObject().localPosition().z});
+    startSequence("ClearTrayMark", ClearTrayMark());
+  }
   if (!itemNeedsToBeDoneBeforeThisOne && get<DressingItem>()) dropTool();
   if (soundNeedsToPlayWhenOnTarget && SoundManager::soundOn == 1 && !SoundManager::IsSoundPlaying(soundName))
     SoundManager::PlaySound(soundName);
@@ -283,6 +292,20 @@ kd::Sequence HoldItemOverItem::WatchOpenedPopup(kd::Handle<kd::GameObject> popup
 
 // --- go-to-target ----------------------------------------------------------------------------
 
+kd::Sequence HoldItemOverItem::ClearTrayMark() {
+  // The tool now lives on the patient: once its tick has played, the tray keeps no lone tick.
+  co_await kd::wait::seconds(kTrayMarkSeconds);
+  if (kd::GameObject* mark = finishedUsingItemMarkHolder.get())
+    if (auto* animator = mark->get<kd::Animator>()) animator->play("ItemNotDone");
+}
+
+kd::Vec2 HoldItemOverItem::placeOf(const kd::GameObject& target) const {
+  // The target's place seen from the tool's own parent (phase rows slide sideways).
+  const kd::GameObject* row = gameObject().parent();
+  const kd::Vec3 world = target.position();
+  return row ? row->worldToLocal().apply({world.x, world.y}) : kd::Vec2{world.x, world.y};
+}
+
 void HoldItemOverItem::GoToPositionAndAnimate(kd::GameObject& target, float /*timeOnPosition*/) {
   startSequence("GoToPositionAndAnimate", FlyToTarget(&target));
 }
@@ -296,11 +319,8 @@ kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
   drag->returnToStartPosition = false;
   drag->isHoldingItem = true;
 
-  // The goal is the target's place seen from the tool's own parent (phase rows slide sideways).
   if (!target) co_return;
-  kd::GameObject* row = gameObject().parent();
-  const kd::Vec3 world = target->position();
-  const kd::Vec2 goal = row ? row->worldToLocal().apply({world.x, world.y}) : kd::Vec2{world.x, world.y};
+  const kd::Vec2 goal = placeOf(*target);
   for (;;) {
     const kd::Vec3 at = gameObject().localPosition();
     const float dx = goal.x - at.x, dy = goal.y - at.y;

@@ -173,6 +173,9 @@ class HoldItemOverItem : public kd::Component {
   // Shows through the level's menu manager; on success the tool watches it until it closes.
   bool showThroughMenu(kd::GameObject& popup);
   kd::Sequence WatchOpenedPopup(kd::Handle<kd::GameObject> popup);
+  // Where `target` lies in the tool's own parent.
+  kd::Vec2 placeOf(const kd::GameObject& target) const;
+  kd::Sequence ClearTrayMark();
   kd::Sequence FlyToTarget(kd::Handle<kd::GameObject> target);
   void startMovementLock(float delay);
   // The drag component lets the tool go: not held, glide home.
