@@ -3,6 +3,7 @@
 #include "game/level/level_manager.h"
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/taping_item.h"
+#include "game/tools/under_clothes.h"
 #include "platform/core/content_error.h"
 #include "platform/physics2d/collider_2d.h"
 #include "platform/ui/ui_pointer_router.h"
@@ -51,6 +52,7 @@ void DressingItem::onTriggerEnter(kd::Collider2D& other) {
   if (other.gameObject().name() != kDressingPlace) return;
   if (!alreadyDressed && CheckIfLastTwoItemsAreFinished()) {
     if (characterAnimator) characterAnimator->play("CharacterClothes");
+    UnderClothes::CoverAll(engine());
     alreadyDressed = true;
     LevelManager::allItemsDone = true;
     return;

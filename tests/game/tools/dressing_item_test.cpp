@@ -182,6 +182,22 @@ TEST(DressingItem, PressedWhileTheRowIsHeldStillItStillPointsAtWhatIsLeft) {
   EXPECT_EQ(done.state("Canvas/Row/Bandage"), "ItemRest");
 }
 
+// Fault: the warm blanket stayed drawn over the new clothes.
+TEST(DressingItem, WhatTheNewClothesCoverIsNoLongerDrawnOverThem) {
+  DressingWorld d;
+  kd::GameObject* pad = d.w.load(R"({"name": "Pad", "components": [{"type": "UnderClothes"}]})");
+  kd::GameObject* plaster = d.w.load(R"({"name": "Plaster"})");
+  d.lastTwo(false, true);
+  d.ontoThePlace();
+  EXPECT_TRUE(pad->activeSelf()) << "not dressed yet";
+  d.moveTo({0, -300});
+  d.lastTwo(true, true);
+  d.ontoThePlace();
+  ASSERT_TRUE(d.dressing->alreadyDressed);
+  EXPECT_FALSE(pad->activeSelf());
+  EXPECT_TRUE(plaster->activeSelf()) << "what the clothes leave free stays";
+}
+
 TEST(DressingItem, OnlyTheUnfinishedOfTheTwoBlinks) {
   DressingWorld d;
   d.lastTwo(true, false);
