@@ -209,6 +209,9 @@ void HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation() {
   kd::Animator* animator = holder ? holder->get<kd::Animator>() : nullptr;
   if (!animator) throw kd::ContentError(target->path() + ": the target has no \"AnimationHolder\" child with an Animator");
   animator->play(target->name() + "Active");
+  // The chosen design works on the spot now: the tool itself is not shown a second time.
+  if (graphicsDissappearWhenTargetReached)
+    if (auto* group = get<kd::CanvasGroup>()) group->alpha = 0;
   WaitForItemToFinishWorking(waitTime);
   kd::Log::info(target->name());
 }
