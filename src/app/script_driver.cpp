@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/script_paths.h"
 #include "platform/camera/camera.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/object_dump.h"
@@ -19,6 +20,18 @@
 
 namespace kd::app {
 namespace {
+
+// A bare text, where "*" stands for any run of characters: state names carry the name of the
+// spot a seed chose ("Ice2Active"), so a script checks "Ice*Active".
+bool textMatches(std::string_view text, std::string_view pattern) {
+  size_t star = pattern.find('*');
+  if (star == std::string_view::npos) return text == pattern;
+  if (text.substr(0, star) != pattern.substr(0, star)) return false;
+  std::string_view rest = pattern.substr(star + 1);
+  for (size_t from = star; from <= text.size(); ++from)
+    if (textMatches(text.substr(from), rest)) return true;
+  return false;
+}
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -96,12 +109,12 @@ bool ScriptDriver::pointerAt(const ScriptCommand& c, Vec2& screen) {
     screen = *c.target.point;
     return true;
   }
-  GameObject* o = engine_->find(c.target.path);
+  GameObject* o = findScriptObject(*engine_, c.target.path);
   if (!o || !o->activeInHierarchy()) {
     failCommand(c, "no active object " + c.target.path);
     return false;
   }
-  screen = engine_->service<Camera>().worldToScreen(o->worldCenter()).xy();
+  screen = engine_->service<Camera>().worldToScreen(o->worldCenter()).xy() + c.target.offset;
   return true;
 }
 
@@ -228,7 +241,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
       break;
     }
     case CommandKind::ExpectActive: {
-      GameObject* o = engine_->find(c.path);
+      GameObject* o = findScriptObject(*engine_, c.path);
       if (!o) {
         check(c, !c.flag, "no object " + c.path);
         break;
@@ -269,7 +282,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
       break;
     }
     case CommandKind::ExpectField: {
-      GameObject* o = engine_->find(c.path);
+      GameObject* o = findScriptObject(*engine_, c.path);
       if (!o) {
         check(c, false, "no object " + c.path);
         break;
@@ -344,7 +357,7 @@ void ScriptDriver::execute(const ScriptCommand& c) {
     }
     case CommandKind::ExpectPixel: expectPixel(c); break;
     case CommandKind::Dump: {
-      GameObject* o = engine_->find(c.path);
+      GameObject* o = findScriptObject(*engine_, c.path);
       if (!o) {
         failCommand(c, "no object " + c.path);
         break;
@@ -415,7 +428,7 @@ void ScriptDriver::expectPixel(const ScriptCommand& c) {
 }
 
 bool ScriptDriver::fieldMatches(const nlohmann::json& actual, const std::string& expected) {
-  if (actual.is_string() && actual.get<std::string>() == expected) return true;
+  if (actual.is_string() && textMatches(actual.get<std::string>(), expected)) return true;
   nlohmann::json wanted = nlohmann::json::parse(expected, nullptr, false);
   if (wanted.is_discarded()) return false;
   return jsonNear(actual, wanted);

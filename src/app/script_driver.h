@@ -66,7 +66,8 @@ class ScriptDriver {
   ScriptResult run(const Script& script);
 
   // True when a field's dumped JSON matches the expected text: JSON compared as JSON (numbers
-  // within 1e-3, also inside lists), a text field also matching the bare text.
+  // within 1e-3, also inside lists), a text field also matching the bare text (where "*" stands
+  // for any run of characters).
   static bool fieldMatches(const nlohmann::json& actual, const std::string& expected);
   // The object's dump with each object's centre on screen ("screen": [x, y]).
   static nlohmann::json dumpWithScreen(Engine& engine, const GameObject& object);

@@ -134,6 +134,12 @@ void pointerTarget(Words& w, ScriptCommand& c, bool withSeconds) {
   } else {
     c.target.path = words[0];
     used = 1;
+    size_t numbers = 0;
+    while (isNum(used + numbers)) ++numbers;
+    if (numbers >= 2 && (numbers == 2 || withSeconds)) {
+      c.target.offset = Vec2{static_cast<float>(*number(words[1])), static_cast<float>(*number(words[2]))};
+      used = 3;
+    }
   }
   if (withSeconds && words.size() == used + 1) {
     c.seconds = seconds(words[used]);

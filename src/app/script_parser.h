@@ -5,7 +5,8 @@
 // spaces ("Canvas/Item 1"). The commands (see script_driver.h for what they do):
 //
 //   scene NAME|FILE            frames N                    wait SECONDS
-//   down PATH | down X Y       move PATH|X Y [SECONDS]     up          tap PATH | tap X Y
+//   down PATH [DX DY] | down X Y                 move PATH [DX DY] [SECONDS] | move X Y [SECONDS]
+//   tap PATH [DX DY] | tap X Y                   up
 //   key back                   pause    resume    quit
 //   host OBJECT METHOD [ARG]   answer reward|fail
 //   restart [--now YYYY-MM-DDTHH:MM] [--culture NAME] [--host reward|fail|none|manual]
@@ -20,7 +21,12 @@
 //   include FILE               (the commands of the script FILE beside this one, played here;
 //                               its scene lines only check that the game is in that scene)
 //
-// ARG, TEXT and VALUE are the rest of the line as written. Parsing checks every command (and that
+// A PATH may go through a list of objects a component keeps: "TOOL#targetItems[1]/Picture" is the
+// Picture child of the second spot the tool chose (the index may itself be such an entry holding a
+// number, "PANEL#potionObjects[usedIndices[0]]"), so a script plays alike whatever the seed chose.
+// DX DY shift the pointer from the object's centre by screen pixels.
+// ARG, TEXT and VALUE are the rest of the line as written; a VALUE compared with a text may use "*"
+// for any run of characters ("Ice*Active"). Parsing checks every command (and that
 // TYPE and FIELD name a registered component type and one of its declared fields, or "enabled":
 // whether that component is switched on); a script with
 // any bad line is rejected as a whole.
@@ -42,9 +48,12 @@ enum class CommandKind {
 };
 
 // Where the pointer goes: an object's centre on screen, or a screen pixel (origin bottom left).
+// An object's centre can be shifted by a number of screen pixels (a held tool sits above the
+// finger, so the finger goes below the spot the tool should cover).
 struct PointerTarget {
   std::string path;
   std::optional<Vec2> point;
+  Vec2 offset;
 };
 
 struct ScriptCommand {

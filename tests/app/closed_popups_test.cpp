@@ -48,8 +48,9 @@ std::string toolPath(const PopupTool& c) {
   return std::string("Canvas/Level/Phases/ItemsHolder/Patient") + std::to_string(c.patient) + "Tools/" + c.tool;
 }
 
-std::string touchSpot(const PopupTool& c, const char* fingerAt) {
-  return "down " + toolPath(c) + "\nmove " + fingerAt + " 0.5\nwait 0.3\nup\n";
+// The finger goes 40 pixels below the tool's first chosen spot: the held tool sits that far above it.
+std::string touchSpot(const PopupTool& c) {
+  return "down " + toolPath(c) + "\nmove " + toolPath(c) + "#targetItems[0] 0 -40 0.5\nwait 0.3\nup\n";
 }
 
 // Three stitches, each from a thread's green dot to its red dot.
@@ -124,8 +125,8 @@ const PopupTool& potionBottle() {
 
 std::vector<PopupTool> popupTools() {
   std::vector<PopupTool> all;
-  auto add = [&](PopupTool c, const char* fingerAt) {
-    if (c.open.empty()) c.open = touchSpot(c, fingerAt);
+  auto add = [&](PopupTool c) {
+    if (c.open.empty()) c.open = touchSpot(c);
     all.push_back(std::move(c));
   };
   const char* hammers = "Canvas/PopUps/HammerPopup";
@@ -133,26 +134,20 @@ std::vector<PopupTool> popupTools() {
   const char* plasters = "Canvas/PopUps/PlastersPopup";
   // The hammer knocks on the ice, the clock ticks and the ice breaks.
   add({"IceHammer", 1, 0, "", hammers, "Canvas/PopUps/HammerPopup/AnimationHolder/Body/CloseButton", false, "[false]",
-       fixedLines(chooseFreeDesign(hammers, 6.0))},
-      "308 362");
+       fixedLines(chooseFreeDesign(hammers, 6.0))});
   add({"Thermometer", 1, 1, "", thermometers, "Canvas/PopUps/ThermometersPopup/AnimationHolder/Body/CloseButton", false, "[false]",
-       fixedLines(chooseFreeDesign(thermometers, 6.0))},
-      "282 666");
-  add({"XRay", 2, 0, "", "Canvas/BonePanel", "Canvas/BonePanel/CloseButton", false, "[false]", fixedLines(matchBones())}, "240 608");
-  add({"Needle", 2, 1, "", "Canvas/StitchingPanel", "Canvas/StitchingPanel/CloseButton", false, "[false]", fixedLines(stitch("Canvas/StitchingPanel"))},
-      "360 920");
+       fixedLines(chooseFreeDesign(thermometers, 6.0))});
+  add({"XRay", 2, 0, "", "Canvas/BonePanel", "Canvas/BonePanel/CloseButton", false, "[false]", fixedLines(matchBones())});
+  add({"Needle", 2, 1, "", "Canvas/StitchingPanel", "Canvas/StitchingPanel/CloseButton", false, "[false]", fixedLines(stitch("Canvas/StitchingPanel"))});
   add({"Cast", 2, 1, "", plasters, "Canvas/PopUps/PlastersPopup/AnimationHolder/Body/CloseButton", false, "[false]",
-       fixedLines(chooseFreeDesign(plasters, 2.0))},
-      "240 608");
-  add({"MouthLamp", 3, 0, "", "Canvas/MouthPanel", "Canvas/MouthPanel/Card/Button/CloseButton", false, "[false]", fixedLines(squashGerms())},
-      "360 792");
+       fixedLines(chooseFreeDesign(plasters, 2.0))});
+  add({"MouthLamp", 3, 0, "", "Canvas/MouthPanel", "Canvas/MouthPanel/Card/Button/CloseButton", false, "[false]", fixedLines(squashGerms())});
   all.push_back(potionBottle());
   // The roller treats the calf by itself; its popup only shows the relaxed calf.
-  add({"Roller", 4, 1, "", "Canvas/MassagePopup", "Canvas/MassagePopup/AnimationHolder/Body/OkButton", true, "[true]", fixedLines("")}, "395 480");
-  add(nailKit(), "288 350");
+  add({"Roller", 4, 1, "", "Canvas/MassagePopup", "Canvas/MassagePopup/AnimationHolder/Body/OkButton", true, "[true]", fixedLines("")});
+  add(nailKit());
   add({"Needle", 4, 1, "", "Canvas/Patient4StitchingPanel", "Canvas/Patient4StitchingPanel/CloseButton", false, "[false]",
-       fixedLines(stitch("Canvas/Patient4StitchingPanel"))},
-      "325 440");
+       fixedLines(stitch("Canvas/Patient4StitchingPanel"))});
   for (auto& c : all)
     if (std::string(c.tool) == "Roller") c.open += "wait 2.4\n";  // the flight and the work on the calf come first
   return all;

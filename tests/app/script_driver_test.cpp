@@ -144,6 +144,13 @@ TEST(ScriptDriver, FieldValuesCompareAsJsonWithATolerance) {
       {nlohmann::json::array({"Canvas/A", "Canvas/B"}), "[\"Canvas/A\", \"Canvas/B\"]", true},
       {nlohmann::json{{"target", "Canvas"}}, "{\"target\": \"Canvas\"}", true},
       {1, "not json", false},
+      // A star stands for any run of characters in a bare text (a state named after a spot).
+      {"Ice2Active", "Ice*Active", true},
+      {"IceActive", "Ice*Active", true},
+      {"Ice2Idle", "Ice*Active", false},
+      {"Armpit1Active", "*Active", true},
+      {"Active2", "*Active", false},
+      {3, "*", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.actual.dump() + " vs " + c.expected);
@@ -195,6 +202,38 @@ TEST(ScriptDriver, PointerCommandsDriveButtonsAndDrags) {
   Vec3 box = w->find("Canvas/Box")->position();
   EXPECT_NEAR(box.x, 1.0f, 1e-3) << "the box followed the pointer to the target";
   EXPECT_NEAR(box.y, 3.0f, 1e-3);
+}
+
+TEST(ScriptDriver, ObjectsAreReachedThroughAComponentsListAndPointersShiftedFromThem) {
+  // A tool keeps the spots it chose; a script names "the tool's second spot" whatever the seed
+  // chose, also through a list of numbers (a shelf indexed by the numbers on a board).
+  TestWorld w;
+  w.load(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Tool", "components": [{"type": "FieldHolder", "targets": ["Canvas/SpotA", "Canvas/SpotB"],
+                                       "picks": [1, 0, 7]}]},
+      {"name": "SpotA", "rect": {"anchoredPosition": [-100, 0], "size": [10, 10]}},
+      {"name": "SpotB", "rect": {"anchoredPosition": [100, 200], "size": [10, 10]},
+       "children": [{"name": "Picture", "rect": {"size": [10, 10]}}]}]})");
+  w->find("Canvas/SpotB/Picture")->setActive(false);
+  auto* trail = w.object("Trail")->addComponent<PointerTrail>();
+  Played p = play(w,
+                  "move Canvas/Tool#targetItems[0]\n"
+                  "move Canvas/Tool#targets[1] 0 -40\n"
+                  "move Canvas/Tool#targets[picks[1]] 5 6 0.05\n"
+                  "expect active Canvas/Tool#targets[1]/Picture no\n"
+                  "expect active Canvas/Tool#targets[picks[0]]/Picture no\n"
+                  "move Canvas/Tool#targets[2]\n"
+                  "move Canvas/Tool#targets[picks[2]]\n");
+  EXPECT_EQ(p.lines(), (std::vector<std::string>{
+                           "t.script:1: move Canvas/Tool#targetItems[0]: no active object Canvas/Tool#targetItems[0]",
+                           "t.script:6: move Canvas/Tool#targets[2]: no active object Canvas/Tool#targets[2]",
+                           "t.script:7: move Canvas/Tool#targets[picks[2]]: no active object Canvas/Tool#targets[picks[2]]",
+                           "2 passed, 3 failed"}));
+  ASSERT_GE(trail->positions.size(), 4u);
+  EXPECT_NEAR(trail->positions[0].x, 460, 1e-3) << "SpotB (360 + 100, 640 + 200), 40 pixels lower";
+  EXPECT_NEAR(trail->positions[0].y, 800, 1e-3);
+  EXPECT_NEAR(trail->positions.back().x, 265, 1e-3) << "SpotA by the number in picks[1], shifted";
+  EXPECT_NEAR(trail->positions.back().y, 646, 1e-3);
 }
 
 TEST(ScriptDriver, AMoveGoesInAStraightLineOneFramePerStep) {

@@ -25,6 +25,7 @@ TEST(ScriptParser, ReadsPointerTargetsAsPathsOrPixels) {
     bool point;
     float x, y;
     double seconds;
+    float dx = 0, dy = 0;
   };
   const Case cases[] = {
       {"down Canvas/Item1", CommandKind::Down, "Canvas/Item1", false, 0, 0, 0},
@@ -34,6 +35,10 @@ TEST(ScriptParser, ReadsPointerTargetsAsPathsOrPixels) {
       {"move Canvas/Target 0.5", CommandKind::Move, "Canvas/Target", false, 0, 0, 0.5},
       {"move 100 -3", CommandKind::Move, "", true, 100, -3, 0},
       {"move 100 200 1.25", CommandKind::Move, "", true, 100, 200, 1.25},
+      // An object's centre shifted by screen pixels, with or without the move's seconds.
+      {"move Canvas/Tool#targetItems[1] -20 -40", CommandKind::Move, "Canvas/Tool#targetItems[1]", false, 0, 0, 0, -20, -40},
+      {"move Canvas/Target 0 -40 0.5", CommandKind::Move, "Canvas/Target", false, 0, 0, 0.5, 0, -40},
+      {"down Canvas/Target 5 6", CommandKind::Down, "Canvas/Target", false, 0, 0, 0, 5, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -46,6 +51,8 @@ TEST(ScriptParser, ReadsPointerTargetsAsPathsOrPixels) {
       EXPECT_FLOAT_EQ(cmd.target.point->y, c.y);
     }
     EXPECT_DOUBLE_EQ(cmd.seconds, c.seconds);
+    EXPECT_FLOAT_EQ(cmd.target.offset.x, c.dx);
+    EXPECT_FLOAT_EQ(cmd.target.offset.y, c.dy);
   }
 }
 
@@ -138,6 +145,7 @@ TEST(ScriptParser, RejectsBadLinesWithTheirLineNumbers) {
       {"wait soon", "bad seconds \"soon\""},
       {"down", "missing an object path or X Y"},
       {"tap Canvas/A 0.5", "unexpected \"0.5\" after the pointer target"},
+      {"tap Canvas/A 1 2 3", "unexpected \"1\" after the pointer target"},
       {"move 1 2 -1", "bad seconds \"-1\""},
       {"tap \"Canvas/A", "a quoted word has no closing quote"},
       {"key home", "unknown key \"home\""},

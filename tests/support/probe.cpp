@@ -29,6 +29,7 @@ void FieldHolder::declareFields(FieldList<FieldHolder>& f) {
       .setting("offset", &FieldHolder::offset)
       .setting("tint", &FieldHolder::tint)
       .setting("targets", &FieldHolder::targets)
+      .setting("picks", &FieldHolder::picks)
       .setting("probe", &FieldHolder::probe)
       .setting("self", &FieldHolder::self)
       .state("codeState", &FieldHolder::codeState);

@@ -39,6 +39,7 @@ class FieldHolder : public Component {
   Vec3 offset;
   Color tint;
   std::vector<Handle<GameObject>> targets;
+  std::vector<int> picks;
   Handle<Probe> probe;
   Handle<GameObject> self;
   int codeState = 0;

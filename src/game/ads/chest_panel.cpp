@@ -93,7 +93,14 @@ void ChestPanel::SetFillAmountTarget() { fillAmountTarget = 1; }
 
 void ChestPanel::ClosePanel() {
   if (TipRewardPanel) TipRewardPanel->setActive(false);
+  showWindowClose(true);
   gameObject().setActive(false);
+}
+
+void ChestPanel::showWindowClose(bool on) {
+  // The reward card lies over the chest window: the window's own X would peek out at its corner
+  // beside the card's OK button.
+  if (kd::GameObject* close = gameObject().findInSubtree("CloseButton")) close->setActive(on);
 }
 
 void ChestPanel::onPhysicsStep() {
@@ -128,6 +135,7 @@ void ChestPanel::onPhysicsStep() {
 kd::Sequence ChestPanel::ShowTip() {
   co_await kd::wait::seconds(0.5);
   if (!TipRewardPanel) co_return;
+  showWindowClose(false);
   TipRewardPanel->setActive(true);
   if (!rewardString.empty())
     if (auto* text = TipRewardPanel->findInSubtree("RewardText"))

@@ -43,6 +43,7 @@ class ChestPanel : public kd::Component {
   void onDestroyed() override;
 
  private:
+  void showWindowClose(bool on);
   kd::Sequence ShowTip();
   float fill() const { return progressBar ? progressBar->fillAmount : 0.0f; }
   int openListener_ = 0;

@@ -66,6 +66,9 @@ void MenuManager::ShowSoundOffPictures() {
 
 kd::Sequence MenuManager::ArriveBehindCurtain() {
   SetCurtainBlocking(true);
+  // The scene's first picture is already behind the curtain, not the bare scene for one frame:
+  // the curtain hangs down from the start (resting, it leaves the curtain where it is).
+  if (kd::GameObject* curtain = loadingHolder->child(0)) curtain->setAnchoredPosition({0, 0});
   // The curtain's animator starts over when its object is enabled, after this one was created;
   // one frame later (still before the first picture) it takes the departure.
   co_await kd::wait::frame();

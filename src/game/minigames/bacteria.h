@@ -6,18 +6,23 @@
 // Layout: the germ object (tag "Bacteria") under the game's root, its child 0 the animated holder
 // ("MouthBacteriaJump", "MouthBacteriaSquashed"), the holder's child 0 this body with its trigger.
 #include "platform/core/engine.h"
+#include "platform/core/asset_ref.h"
 
 class Bacteria : public kd::Component {
  public:
   bool alreadySquashed = false;
   bool visible = false;
+  // The splat a squashed germ leaves, in its own colour.
+  kd::Sprite squashedSprite;
 
   void BacteriaClicked();
   // Shows and keeps the germ squashed (also for the game's final squash).
   void Squashed();
 
   static void declareFields(kd::FieldList<Bacteria>& f) {
-    f.state("alreadySquashed", &Bacteria::alreadySquashed).state("visible", &Bacteria::visible);
+    f.state("alreadySquashed", &Bacteria::alreadySquashed)
+        .state("visible", &Bacteria::visible)
+        .setting("squashedSprite", &Bacteria::squashedSprite);
   }
 
   void onCreated() override;

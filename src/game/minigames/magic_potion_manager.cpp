@@ -34,6 +34,8 @@ constexpr double kSpinDelay = 1.2;
 constexpr double kShuffleDelay = 0.34;
 // The automatic maker's pause between two pours.
 constexpr double kMakerPause = 2.0;
+// How long the blender takes to empty for a new board.
+constexpr double kEmptyingTime = 0.6;
 
 void play(kd::GameObject* object, const char* state, float normalizedTime = 0) {
   if (auto* animator = object ? object->get<kd::Animator>() : nullptr) animator->play(state, 0, normalizedTime);
@@ -112,6 +114,7 @@ void MagicPotionManager::onCreated() {
     kd::Log::error(who + ": potionColors has " + std::to_string(potionColors.size()) + " colours for " + std::to_string(kPotionCount) + " potions");
     return;
   }
+  if (liquidImage1) emptyLiquid_ = liquidImage1->color;
   contentOk_ = true;
 }
 
@@ -173,18 +176,24 @@ kd::Sequence MagicPotionManager::MissionSequence() {
     co_return;
   }
   makingPotionAutomatically = true;
+  // The ticks already earned come off the board at once, so the child sees what the wrong potion
+  // cost; the new board then starts from an empty blender.
+  for (size_t k = 0; k < missionItems.size(); ++k)
+    if (PotionScript* entry = boardEntry(k); entry && entry->potionUsed) play(missionItems[k].get(), "MissionPotionLost");
   co_await kd::wait::seconds(kWrongSoundDelay);
   SoundManager::PlaySound("WrongFruitBlenderedSound");
   co_await kd::wait::seconds(kSpinDelay);
   if (!missionItems.empty() && missionItems[0]) play(missionItems[0]->parent(), "SwapMissionPotions");
   co_await kd::wait::seconds(kShuffleDelay);
   Shuffle();
+  stopSequence("ChangeLiquidColor");
+  startSequence("ChangeLiquidColor", EmptyLiquidSequence());
   pouringSequenceStarted = false;
   SetCloseButtonInteractable(true);
   makingPotionAutomatically = false;
 }
 
-void MagicPotionManager::CheckIfPotionIsMission(int index) {
+bool MagicPotionManager::CheckIfPotionIsMission(int index) {
   bool matched = false;
   for (size_t k = 0; k < missionItems.size(); ++k) {
     PotionScript* entry = boardEntry(k);
@@ -197,9 +206,10 @@ void MagicPotionManager::CheckIfPotionIsMission(int index) {
   if (matched) {
     pouringSequenceStarted = false;
     if (!makingPotionAutomatically) SetCloseButtonInteractable(true);
-    return;
+    return true;
   }
   startSequence("MissionPotions", MissionSequence());
+  return false;
 }
 
 void MagicPotionManager::CheckIfGameIsFinished() {
@@ -262,6 +272,20 @@ kd::Sequence MagicPotionManager::ColorSequence(kd::Color c) {
     co_await kd::wait::seconds(0.02);
     timer += 0.02;
   } while (timer < 1.4);
+}
+
+kd::Sequence MagicPotionManager::EmptyLiquidSequence() {
+  // Unlike a pour's tint, which only leans towards its colour, the blender ends really empty.
+  const kd::Handle<kd::Image>* liquids[] = {&liquidImage1, &liquidImage2, &liquidImage3};
+  kd::Color from[3];
+  for (int i = 0; i < 3; ++i) from[i] = *liquids[i] ? (*liquids[i])->color : emptyLiquid_;
+  for (double t = 0;; t += engine().time().deltaTime) {
+    const float done = static_cast<float>(std::min(1.0, t / kEmptyingTime));
+    for (int i = 0; i < 3; ++i)
+      if (*liquids[i]) (*liquids[i])->color = towards(from[i], emptyLiquid_, done);
+    if (done >= 1) co_return;
+    co_await kd::wait::frame();
+  }
 }
 
 void MagicPotionManager::OnMiniGameClosed() {

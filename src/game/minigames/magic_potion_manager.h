@@ -53,7 +53,9 @@ class MagicPotionManager : public kd::Component {
   static kd::Handle<MagicPotionManager> magicPotionManager;
 
   void StartGame();
-  void CheckIfPotionIsMission(int index);
+  // Ticks the board entry the poured potion matches; returns false for a wrong potion, which
+  // takes the ticks already earned off the board and restarts the mission.
+  bool CheckIfPotionIsMission(int index);
   void CheckIfGameIsFinished();
   void RestartMissionPotions();
   void GameCompleted();
@@ -88,6 +90,7 @@ class MagicPotionManager : public kd::Component {
   kd::Sequence MakerSequence();
   kd::Sequence WaitThenMake();
   kd::Sequence ColorSequence(kd::Color c);
+  kd::Sequence EmptyLiquidSequence();
   kd::Sequence CompletionSequence();
   void Shuffle();
   bool busy() const;
@@ -95,6 +98,8 @@ class MagicPotionManager : public kd::Component {
   void showFinishedLook();
 
   bool contentOk_ = true;
+  // The colour of the blender with nothing in it; a new mission starts from it.
+  kd::Color emptyLiquid_{1, 1, 1, 0};
   bool makerWaiting_ = false;
   bool makerRunning_ = false;
   bool completionStarted_ = false;

@@ -1,6 +1,8 @@
 #include "game/minigames/mouth_bacteria_item_game_manager.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/minigames/bacteria.h"
 #include "platform/animation/animator.h"
@@ -15,6 +17,9 @@ kd::Handle<MouthBacteriaItemGameManager> MouthBacteriaItemGameManager::gameManag
 
 namespace {
 constexpr const char* kBacteriaTag = "Bacteria";
+// Germs sit on the places of a grid over the gums and tongue, one germ a place, so none hides
+// another from a finger; the places are drawn at random.
+constexpr float kGermPitch = 95;
 
 kd::GameObject* holderOf(kd::GameObject& germ) { return germ.child(0); }
 Bacteria* bodyOf(kd::GameObject& germ) {
@@ -118,7 +123,7 @@ void MouthBacteriaItemGameManager::CreateOneBacteria() {
   kd::Random& random = engine().random();
   const kd::Vec2 a = topLeftBorderForBacteriaCreation->anchoredPosition();
   const kd::Vec2 b = bottomRightBorderForBacteriaCreation->anchoredPosition();
-  const kd::Vec2 spot{random.range(a.x, b.x), random.range(a.y, b.y)};
+  const kd::Vec2 spot = freeSpot(a, b);
   const kd::GameObject& templ = *bacterias[static_cast<size_t>(random.range(0, static_cast<int>(bacterias.size())))];
   kd::GameObject* germ = engine().clone(templ, rootObjectsForBacterias.get());
   germ->setTag(kBacteriaTag);
@@ -131,6 +136,26 @@ void MouthBacteriaItemGameManager::CreateOneBacteria() {
   auto* animator = holder->get<kd::Animator>();
   animator->setSpeed(random.range(minBacteriaAnimationSpeed, maxBacteriaAnimationSpeed));
   animator->play("MouthBacteriaJump");
+}
+
+kd::Vec2 MouthBacteriaItemGameManager::freeSpot(kd::Vec2 a, kd::Vec2 b) {
+  kd::Random& random = engine().random();
+  const auto places = [&](float from, float to) { return 1 + static_cast<int>(std::abs(to - from) / kGermPitch); };
+  const int columns = places(a.x, b.x), rows = places(a.y, b.y);
+  const auto at = [&](float from, float to, int k, int n) { return n == 1 ? (from + to) / 2 : kd::lerp(from, to, static_cast<float>(k) / static_cast<float>(n - 1)); };
+  std::vector<kd::Vec2> free;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const kd::Vec2 place{at(a.x, b.x, c, columns), at(a.y, b.y, r, rows)};
+      bool taken = false;
+      for (const auto& other : rootObjectsForBacterias->children())
+        if (other->tag() == kBacteriaTag && !other->destroyPending() && kd::distance(other->anchoredPosition(), place) < kGermPitch / 2)
+          taken = true;
+      if (!taken) free.push_back(place);
+    }
+  // More germs than places (a panel topped up again and again): anywhere in the area.
+  if (free.empty()) return {random.range(a.x, b.x), random.range(a.y, b.y)};
+  return free[static_cast<size_t>(random.range(0, static_cast<int>(free.size())))];
 }
 
 void MouthBacteriaItemGameManager::ShowBacteriaLeft() {

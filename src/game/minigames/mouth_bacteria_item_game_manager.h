@@ -55,6 +55,8 @@ class MouthBacteriaItemGameManager : public kd::Component {
   kd::Sequence CompletionSequence();
   kd::Sequence ShowFinished();
   void squashAll(bool atEnd);
+  // A place for a new germ between the corners `a` and `b` that no germ holds yet.
+  kd::Vec2 freeSpot(kd::Vec2 a, kd::Vec2 b);
 
   bool contentOk_ = true;
   bool completed_ = false;

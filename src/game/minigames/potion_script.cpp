@@ -155,12 +155,13 @@ kd::Sequence PotionScript::PourSequence() {
   co_await kd::wait::seconds(0.52);
   co_await kd::wait::seconds(0.32);
   game = MagicPotionManager::magicPotionManager.get();
-  if (game) game->CheckIfPotionIsMission(potionIndex);
+  const bool wanted = !game || game->CheckIfPotionIsMission(potionIndex);
   pouring = false;
   letGo();
   if (auto* drag = get<ItemDragScript>()) drag->returnToStartPosition = true;
   co_await kd::wait::seconds(0.33);
-  play(gameObject(), "PotionAppear");
+  // A wrong potion hops home with a red cross on it.
+  play(gameObject(), wanted ? "PotionAppear" : "PotionWrong");
 }
 
 void PotionScript::ReturnToStartPosition() { startSequence("ReturnToStartPosition", ReturnSequence()); }

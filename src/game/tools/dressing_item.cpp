@@ -3,10 +3,13 @@
 #include "game/level/level_manager.h"
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/taping_item.h"
+#include "game/tools/under_clothes.h"
 #include "platform/core/content_error.h"
 #include "platform/physics2d/collider_2d.h"
+#include "platform/ui/ui_pointer_router.h"
 
 KD_REGISTER_COMPONENT(DressingItem, "DressingItem");
+static const bool kDressingItemTakesPointer = kd::UiPointerRouter::registerHandlerType<DressingItem>();
 
 namespace {
 constexpr const char* kDressingPlace = "DressingPlace";
@@ -49,11 +52,21 @@ void DressingItem::onTriggerEnter(kd::Collider2D& other) {
   if (other.gameObject().name() != kDressingPlace) return;
   if (!alreadyDressed && CheckIfLastTwoItemsAreFinished()) {
     if (characterAnimator) characterAnimator->play("CharacterClothes");
+    UnderClothes::CoverAll(engine());
     alreadyDressed = true;
     LevelManager::allItemsDone = true;
     return;
   }
-  // Show the player what is still to do.
+  PointAtUnfinishedTools();
+}
+
+void DressingItem::onPointerDown(const kd::PointerEvent&) {
+  // Pressed too early, the dressing points at the tools still to do at once, also when the row
+  // is held still and the dressing cannot be picked up at all.
+  if (!alreadyDressed && !CheckIfLastTwoItemsAreFinished()) PointAtUnfinishedTools();
+}
+
+void DressingItem::PointAtUnfinishedTools() {
   for (const auto& item : lastTwoItems) {
     if (!item) continue;
     if (auto* hold = item->get<HoldItemOverItem>()) {

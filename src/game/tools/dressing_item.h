@@ -2,7 +2,8 @@
 // The dressing tool, shared by every patient: brought to the patient's dressing place it dresses
 // the patient, but only once the level's last two tools (the first two of the third phase) are
 // finished. Until then touching the place makes those tools blink, so the player sees what is
-// still to do. The hold-over component on the same object is a just-drag tool: it completes the
+// still to do; so does pressing the dressing while the row is held still (a taping tool waiting
+// on the patient for its taps). The hold-over component on the same object is a just-drag tool: it completes the
 // place on touch, but only once those two are finished (until then a touch does nothing else).
 #include <vector>
 
@@ -26,7 +27,11 @@ class DressingItem : public kd::Component {
 
   static void declareFields(kd::FieldList<DressingItem>& f);
 
+  // Makes every unfinished one of lastTwoItems blink.
+  void PointAtUnfinishedTools();
+
   void onStart() override;
+  void onPointerDown(const kd::PointerEvent& event) override;
   void onTriggerEnter(kd::Collider2D& other) override;
   void onTriggerLeave(kd::Collider2D& other) override;
 };

@@ -35,6 +35,8 @@ constexpr float kFlightStep = 1600;
 constexpr double kFlightStepSeconds = 0.02;
 constexpr float kArrivalDistance = 10;
 constexpr double kWorkOnTargetSeconds = 2.0;
+// How long the tray shows a stay-put tool's tick after it went onto the patient.
+constexpr double kTrayMarkSeconds = 1.5;
 
 LevelManager& levelOf(const HoldItemOverItem& tool) {
   LevelManager* level = LevelManager::levelManager.get();
@@ -112,7 +114,8 @@ void HoldItemOverItem::firstTouch(size_t i, kd::GameObject& target) {
     }
   }
 
-  if (!justOpensPopup && !needsWaitTime) itemsDone[i] = true;
+  // A tool that flies onto its spot counts only once it has worked there for its time.
+  if (!justOpensPopup && !needsWaitTime && !flies) itemsDone[i] = true;
   for (auto& indicator : indicatorImagesObjects) setActive(indicator, false);
   if (opensPopup && !flies && itemsDone[i]) awaitChoiceFor(popupFor(i, false), static_cast<int>(i));
 
@@ -156,6 +159,13 @@ void HoldItemOverItem::firstTouch(size_t i, kd::GameObject& target) {
   const bool popupClosed = itemPopup && !itemPopup->activeSelf();
   const bool panelClosed = itemPanel && !itemPanel->activeSelf();
   if (CheckIfAllItemsAreFinished() && (popupClosed || panelClosed || (!itemPopup && !itemPanel))) RunFinishingSteps();
+  // A tool that stays where it is put (a sticker) sits on its spot, not where the finger was
+  // when it first touched the spot's edge.
+  if (auto* drag = get<ItemDragScript>(); drag && !drag->returnToStartPosition && itemsDone[i] && !drag->isHoldingItem) {
+    const kd::Vec2 place = placeOf(target);
+    gameObject().setLocalPosition({place.x, place.y, gameObject().localPosition().z});
+    startSequence("ClearTrayMark", ClearTrayMark());
+  }
   if (!itemNeedsToBeDoneBeforeThisOne && get<DressingItem>()) dropTool();
   if (soundNeedsToPlayWhenOnTarget && SoundManager::soundOn == 1 && !SoundManager::IsSoundPlaying(soundName))
     SoundManager::PlaySound(soundName);
@@ -201,6 +211,9 @@ void HoldItemOverItem::SetSpriteForImageHolderAndPlayAnimation() {
   kd::Animator* animator = holder ? holder->get<kd::Animator>() : nullptr;
   if (!animator) throw kd::ContentError(target->path() + ": the target has no \"AnimationHolder\" child with an Animator");
   animator->play(target->name() + "Active");
+  // The chosen design works on the spot now: the tool itself is not shown a second time.
+  if (graphicsDissappearWhenTargetReached)
+    if (auto* group = get<kd::CanvasGroup>()) group->alpha = 0;
   WaitForItemToFinishWorking(waitTime);
   kd::Log::info(target->name());
 }
@@ -301,6 +314,20 @@ kd::Sequence HoldItemOverItem::WatchOpenedPopup(kd::Handle<kd::GameObject> popup
 
 // --- go-to-target ----------------------------------------------------------------------------
 
+kd::Sequence HoldItemOverItem::ClearTrayMark() {
+  // The tool now lives on the patient: once its tick has played, the tray keeps no lone tick.
+  co_await kd::wait::seconds(kTrayMarkSeconds);
+  if (kd::GameObject* mark = finishedUsingItemMarkHolder.get())
+    if (auto* animator = mark->get<kd::Animator>()) animator->play("ItemNotDone");
+}
+
+kd::Vec2 HoldItemOverItem::placeOf(const kd::GameObject& target) const {
+  // The target's place seen from the tool's own parent (phase rows slide sideways).
+  const kd::GameObject* row = gameObject().parent();
+  const kd::Vec3 world = target.position();
+  return row ? row->worldToLocal().apply({world.x, world.y}) : kd::Vec2{world.x, world.y};
+}
+
 void HoldItemOverItem::GoToPositionAndAnimate(kd::GameObject& target, float /*timeOnPosition*/) {
   startSequence("GoToPositionAndAnimate", FlyToTarget(&target));
 }
@@ -314,11 +341,8 @@ kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
   drag->returnToStartPosition = false;
   drag->isHoldingItem = true;
 
-  // The goal is the target's place seen from the tool's own parent (phase rows slide sideways).
   if (!target) co_return;
-  kd::GameObject* row = gameObject().parent();
-  const kd::Vec3 world = target->position();
-  const kd::Vec2 goal = row ? row->worldToLocal().apply({world.x, world.y}) : kd::Vec2{world.x, world.y};
+  const kd::Vec2 goal = placeOf(*target);
   for (;;) {
     const kd::Vec3 at = gameObject().localPosition();
     const float dx = goal.x - at.x, dy = goal.y - at.y;
@@ -336,6 +360,10 @@ kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
   co_await kd::wait::seconds(kWorkOnTargetSeconds);
 
   if (anim) anim->play(gameObject().name() + "Idle");
+  if (const int i = target ? indexOfTarget(target.get()) : -1; i >= 0 && !justOpensPopup && !needsWaitTime && !itemsDone[static_cast<size_t>(i)]) {
+    itemsDone[static_cast<size_t>(i)] = true;
+    if (CheckIfAllItemsAreFinished()) RunFinishingSteps();
+  }
   if (auto* dragNow = get<ItemDragScript>()) {
     dragNow->isHoldingItem = false;
     dragNow->returnToStartPosition = true;

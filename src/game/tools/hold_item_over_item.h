@@ -185,6 +185,9 @@ class HoldItemOverItem : public kd::Component {
   // A spot the touch marked done while `popup` offers choices for this tool waits for one.
   void awaitChoiceFor(const kd::GameObject& popup, int spot);
   bool offersChoicesForThisTool(const kd::GameObject& popup) const;
+  // Where `target` lies in the tool's own parent.
+  kd::Vec2 placeOf(const kd::GameObject& target) const;
+  kd::Sequence ClearTrayMark();
   kd::Sequence FlyToTarget(kd::Handle<kd::GameObject> target);
   void startMovementLock(float delay);
   // The drag component lets the tool go: not held, glide home.

@@ -275,6 +275,9 @@ void TapingItem::reportFinishedTool() {
   setActive(buttonsHolder, true);
   if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
   readyForTapping = false;
+  // What is now taped on the patient lies under the spots other tools still have to treat.
+  if (!targetItems.empty() && targetItems[0])
+    if (kd::GameObject* group = targetItems[0]->parent()) group->setAsFirstSibling();
 }
 
 // --- movement lock and release ---------------------------------------------------------------

@@ -14,17 +14,17 @@ Vec2 screenToLocalPoint(const GameObject& object, Vec2 screen) {
   return object.worldToLocal().apply(world.xy());
 }
 
-bool rectContainsScreenPoint(const GameObject& object, Vec2 screen) {
+bool rectContainsScreenPoint(const GameObject& object, Vec2 screen, float padding) {
   // An element scaled to nothing (a closed popup) covers no point at all.
   Affine2 m = object.localToWorld();
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return false;
   Vec2 p = screenToLocalPoint(object, screen);
-  Vec2 min = object.rectMin();
-  Vec2 max = min + object.rectSize();
+  Vec2 min = object.rectMin() - Vec2{padding, padding};
+  Vec2 max = object.rectMin() + object.rectSize() + Vec2{padding, padding};
   return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
 }
 
-bool Graphic::containsScreenPoint(Vec2 screen) const { return rectContainsScreenPoint(gameObject(), screen); }
+bool Graphic::containsScreenPoint(Vec2 screen) const { return rectContainsScreenPoint(gameObject(), screen, raycastPadding); }
 
 float Graphic::effectiveAlpha() const { return color.a * canvasGroupStateOf(gameObject()).alpha; }
 

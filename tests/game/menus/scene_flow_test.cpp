@@ -38,6 +38,26 @@ TEST_F(SceneFlowTest, TheCurtainOpensOnArrivalWhenTheLeavingSceneClosedIt) {
   EXPECT_FALSE(m.curtainBlocks()) << "touches reach the scene 1 s after arrival";
 }
 
+// Fault: the arriving scene was drawn bare (its tool tray and all) for one frame before the
+// curtain came down over it.
+TEST_F(SceneFlowTest, AnArrivingSceneIsBehindTheCurtainFromItsFirstPicture) {
+  Json scene = menu_test::menuScene({});
+  for (auto& child : scene["objects"][0]["children"])
+    if (child["name"] == "LoadingHolder") child["children"][0]["rect"]["anchoredPosition"] = {0, 1400};  // parked above
+  for (bool arriving : {true, false}) {
+    SCOPED_TRACE(arriving ? "arriving behind the curtain" : "opened directly");
+    GlobalVariables::playLoadingDepart = arriving;
+    m.assets.write("CharacterSelect", scene);
+    ASSERT_TRUE(m.w->scenes().loadNow("CharacterSelect"));
+    // Nothing has run yet: the picture drawn now must not be the bare scene.
+    const kd::Vec2 at = m.w->find("Canvas/LoadingHolder/Curtain")->anchoredPosition();
+    EXPECT_FLOAT_EQ(at.y, arriving ? 0.0f : 1400.0f);
+    m.w.frame();
+    EXPECT_FLOAT_EQ(m.w->find("Canvas/LoadingHolder/Curtain")->anchoredPosition().y, arriving ? 0.0f : 1400.0f);
+  }
+  GlobalVariables::playLoadingDepart = false;
+}
+
 TEST_F(SceneFlowTest, WhileAnUnlockIsShownTheCurtainKeepsBlocking) {
   GlobalVariables::playLoadingDepart = true;
   GlobalVariables::playCharacterUnlockAnimation = true;

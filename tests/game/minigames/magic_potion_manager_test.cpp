@@ -105,6 +105,49 @@ TEST(MagicPotionPour, AWrongPotionRestartsTheBoardAfterItsBuzzAndRefusesPicksMea
   (void)boardBefore;
 }
 
+TEST(MagicPotionPour, AWrongPotionShowsItsMistakeTakesTheTickOffAndEmptiesTheBlender) {
+  PotionWorld t;
+  t.openPanel();
+  const kd::Color empty = t.find("Canvas/Panel/Card/Blender/Liquid1")->get<kd::Image>()->color;
+  // One wanted potion first: a tick on the board and a tinted brew.
+  const int wanted = t.entry(0)->potionIndex;
+  t.dragOntoBlender(wanted);
+  t.steps(120);
+  ASSERT_TRUE(t.entry(0)->potionUsed);
+  ASSERT_TRUE(t.find("Canvas/Panel/Card/Board/Mission0/Tick")->activeSelf());
+  const int wrong = t.wrongPotion();
+  t.dragOntoBlender(wrong);
+  for (int i = 0; i < 200 && !t.game->makingPotionAutomatically; ++i) t.steps(1);
+  ASSERT_TRUE(t.game->makingPotionAutomatically) << "the restart runs";
+  // The earned tick comes off visibly, at once; the untouched entries keep their look.
+  EXPECT_TRUE(t.animatorAt("Canvas/Panel/Card/Board/Mission0")->isInState("MissionPotionLost"));
+  EXPECT_TRUE(t.animatorAt("Canvas/Panel/Card/Board/Mission1")->isInState("MissionPotionIdle"));
+  // The wrong bottle hops home wearing a red cross; the cross is gone once it is back.
+  t.steps(20);
+  EXPECT_TRUE(t.animatorAt("Canvas/Panel/Card/Shelf/Potion" + std::to_string(wrong))->isInState("PotionWrong"));
+  EXPECT_TRUE(t.bottle(wrong)->find("WrongMark")->activeSelf());
+  t.steps(20);
+  EXPECT_FALSE(t.find("Canvas/Panel/Card/Board/Mission0/Tick")->activeSelf()) << "the tick is off before the board spins";
+  EXPECT_FALSE(t.animatorAt("Canvas/Panel/Card/Board")->isInState("SwapMissionPotions"));
+  const kd::Color tinted = t.find("Canvas/Panel/Card/Blender/Liquid1")->get<kd::Image>()->color;
+  EXPECT_GT(tinted.a, empty.a + 0.2f) << "the wrong potion's colour is in the blender until the new board";
+  // The new board starts from an empty blender, all three layers.
+  t.steps(130);
+  EXPECT_FALSE(t.game->makingPotionAutomatically);
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(t.entry(k)->potionUsed);
+  EXPECT_FALSE(t.bottle(wrong)->find("WrongMark")->activeSelf());
+  for (const char* layer : {"Liquid1", "Liquid2", "Liquid3"}) {
+    const kd::Color c = t.find(std::string("Canvas/Panel/Card/Blender/") + layer)->get<kd::Image>()->color;
+    EXPECT_NEAR(c.a, empty.a, 1e-3) << layer;
+    EXPECT_NEAR(c.r, empty.r, 1e-3) << layer;
+  }
+  // A wanted potion of the new board is ticked and tints the empty blender again.
+  t.dragOntoBlender(t.entry(2)->potionIndex);
+  t.steps(120);
+  EXPECT_TRUE(t.entry(2)->potionUsed);
+  EXPECT_TRUE(t.animatorAt("Canvas/Panel/Card/Shelf/Potion" + std::to_string(t.entry(2)->potionIndex))->isInState("PotionAppear"));
+}
+
 TEST(MagicPotionPour, ATickedPotionPouredAgainCountsAsWrong) {
   PotionWorld t;
   t.openPanel();

@@ -165,7 +165,7 @@ TEST(MouthBacteria, TheCounterGoesDownAndTheLastGermWinsOnceForTheLamp) {
   EXPECT_TRUE(t.hold->CheckIfAllItemsAreFinished()) << "the lamp's spot is treated";
   EXPECT_EQ(t.level->phaseQuestsCompleted[0], 1) << "the lamp counts once";
   EXPECT_TRUE(t.find("Canvas/Panel/Card/Button/FinishButton")->activeSelf());
-  EXPECT_TRUE(t.find("Canvas/Panel/CloseFinished")->activeSelf());
+  EXPECT_TRUE(t.find("Canvas/Panel/Card/CloseFinished")->activeSelf());
   // More taps and a second completion change nothing.
   t.body(t.germs()[6])->BacteriaClicked();
   t.game->GameCompleted();
@@ -209,7 +209,7 @@ TEST(MouthBacteria, ShownAgainAfterTheWinEveryGermIsSquashed) {
   t.steps(30);
   EXPECT_EQ(t.germs().size(), 3u) << "no germs are made after the win";
   for (auto* g : t.germs()) EXPECT_TRUE(g->child(0)->get<kd::Animator>()->isInState("MouthBacteriaSquashed"));
-  EXPECT_TRUE(t.find("Canvas/Panel/CloseFinished")->activeSelf());
+  EXPECT_TRUE(t.find("Canvas/Panel/Card/CloseFinished")->activeSelf());
 }
 
 // With another sub-item of the popup still to do, the win marks only the lens and its check mark.
@@ -225,7 +225,7 @@ TEST(MouthBacteria, AWinWithASiblingSubItemLeftTreatsOnlyTheLens) {
   EXPECT_TRUE(t.animatorAt("Canvas/Panel/Card/Counter/Check")->isInState("ItemDoneAnimation"));
   EXPECT_FALSE(t.hold->CheckIfAllItemsAreFinished());
   EXPECT_EQ(t.level->phaseQuestsCompleted[0], 0);
-  EXPECT_FALSE(t.find("Canvas/Panel/CloseFinished")->activeSelf());
+  EXPECT_FALSE(t.find("Canvas/Panel/Card/CloseFinished")->activeSelf());
   EXPECT_FALSE(t.find("Canvas/Panel/Card/Button/FinishButton")->activeSelf());
 }
 

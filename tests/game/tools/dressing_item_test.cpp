@@ -162,6 +162,42 @@ TEST(DressingItem, TooEarlyTheUnfinishedToolsBlinkAndTheClothesStayOffHoweverLon
   EXPECT_EQ(d.state("Canvas/Row/Bandage"), "ItemBlinking");
 }
 
+// Fault: a taping tool waiting on the patient for its taps holds the row still, and a dressing
+// pressed then showed nothing at all.
+TEST(DressingItem, PressedWhileTheRowIsHeldStillItStillPointsAtWhatIsLeft) {
+  DressingWorld d;
+  d.lastTwo(true, false);
+  d.tool->get<ItemDragScript>()->setEnabled(false);  // the row waits for the bandage's taps
+  d.w->service<kd::Input>().feedPointerDown({kHome.x + 360, kHome.y + 640});
+  d.w.frame(0.02);
+  EXPECT_EQ(d.state("Canvas/Row/Bandage"), "ItemBlinking");
+  EXPECT_EQ(d.state("Canvas/Row/Scissors"), "ItemRest") << "a finished tool is left alone";
+  d.w->service<kd::Input>().feedPointerUp({kHome.x + 360, kHome.y + 640});
+  d.w.frame(0.02);
+  // Both finished: a press is just a press.
+  DressingWorld done;
+  done.lastTwo(true, true);
+  done.w->service<kd::Input>().feedPointerDown({kHome.x + 360, kHome.y + 640});
+  done.w.frame(0.02);
+  EXPECT_EQ(done.state("Canvas/Row/Bandage"), "ItemRest");
+}
+
+// Fault: the warm blanket stayed drawn over the new clothes.
+TEST(DressingItem, WhatTheNewClothesCoverIsNoLongerDrawnOverThem) {
+  DressingWorld d;
+  kd::GameObject* pad = d.w.load(R"({"name": "Pad", "components": [{"type": "UnderClothes"}]})");
+  kd::GameObject* plaster = d.w.load(R"({"name": "Plaster"})");
+  d.lastTwo(false, true);
+  d.ontoThePlace();
+  EXPECT_TRUE(pad->activeSelf()) << "not dressed yet";
+  d.moveTo({0, -300});
+  d.lastTwo(true, true);
+  d.ontoThePlace();
+  ASSERT_TRUE(d.dressing->alreadyDressed);
+  EXPECT_FALSE(pad->activeSelf());
+  EXPECT_TRUE(plaster->activeSelf()) << "what the clothes leave free stays";
+}
+
 TEST(DressingItem, OnlyTheUnfinishedOfTheTwoBlinks) {
   DressingWorld d;
   d.lastTwo(true, false);

@@ -280,6 +280,31 @@ TEST(HoldItemChaining, GoToTargetLandsOnTheSpotWorksTwoSecondsThenOpensItsPopupA
   EXPECT_TRUE(rowLocked(t)) << "the popup's lock comes after the release";
 }
 
+// Fault: the roller counted the moment it touched the calf, before it had kneaded at all.
+TEST(HoldItemChaining, AToolThatFliesOntoItsSpotCountsOnlyAfterItsTimeThere) {
+  ToolWorld t(withRow({{"justDragToAppropriatePlace", true},
+                       {"opensPopup", true},
+                       {"itemPopup", kPopup},
+                       {"itemAnimatedWhenOverItem", true},
+                       {"animationName", "Item1Active"},
+                       {"goesToAppropriatePositionAndAnimate", true}}));
+  touch(t, 0);
+  t.w.seconds(0.3, 0.02);
+  EXPECT_EQ(t.hold->itemsDone, std::vector<bool>{false}) << "it has only just landed";
+  EXPECT_EQ(t.level->phaseQuestsCompleted[0], 0);
+  EXPECT_TRUE(t.animatorAt("Canvas/Tools/Item1")->isInState("Item1Active")) << "it works on the spot";
+  t.w.seconds(1.4, 0.02);
+  EXPECT_EQ(t.hold->itemsDone, std::vector<bool>{false}) << "still kneading after 1.7 s";
+  EXPECT_EQ(t.level->phaseQuestsCompleted[0], 0);
+  EXPECT_FALSE(active(t, kPopup));
+  t.w.seconds(0.4, 0.02);
+  EXPECT_EQ(t.hold->itemsDone, std::vector<bool>{true});
+  EXPECT_EQ(t.level->phaseQuestsCompleted[0], 1) << "counted once its time on the spot is over";
+  EXPECT_TRUE(active(t, kPopup));
+  t.w.seconds(2.0, 0.02);
+  EXPECT_EQ(t.level->phaseQuestsCompleted[0], 1) << "and only once";
+}
+
 TEST(HoldItemChaining, TheDependentToolGetsThePrerequisitesSpotsInOrder) {
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));

@@ -102,6 +102,30 @@ TEST(HoldItemOverItem, GrabShowsTheHintAndReleaseGivesWayToTheButtons) {
   }
 }
 
+// Fault: a sticker stayed where its edge first touched the spot (on the jaw, not the cheek), and
+// its tick stayed alone in the emptied tray.
+TEST(HoldItemOverItem, AToolThatStaysWhereItIsPutSitsOnItsSpotAndLeavesNoTickInTheTray) {
+  SceneOptions o;
+  o.hold = {{"justDragToAppropriatePlace", true}};
+  o.drag = {{"returnToStartPosition", false}};
+  ToolWorld t(o);
+  t.down(toolHome());
+  // Only the edge of the tool reaches the spot, from below.
+  const kd::Vec2 spot = targetPixel(0);
+  t.moveTo({spot.x, spot.y - 55});
+  t.steps(2);
+  ASSERT_EQ(t.hold->itemsDone, std::vector<bool>{true});
+  t.up();
+  t.steps(5);
+  const kd::Vec3 at = t.tool->position(), goal = t.hold->targetItems[0]->position();
+  EXPECT_NEAR(at.x, goal.x, 0.01);
+  EXPECT_NEAR(at.y, goal.y, 0.01) << "it sits on the spot";
+  EXPECT_TRUE(t.animatorAt("Canvas/Marker")->isInState("ItemDoneAnimation")) << "the tick shows first";
+  t.w.seconds(2.0, 0.02);
+  EXPECT_TRUE(t.animatorAt("Canvas/Marker")->isInState("ItemNotDone")) << "then the empty tray keeps no tick";
+  EXPECT_NEAR(t.tool->position().y, goal.y, 0.01) << "and the tool stays";
+}
+
 TEST(HoldItemOverItem, AFullyTreatedPatientKeepsItsFace) {
   ToolWorld t({.hold = {{"thisItemMakesCharacterSad", true}}});
   LevelManager::allItemsDone = true;

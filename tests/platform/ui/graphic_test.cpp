@@ -16,6 +16,7 @@ struct HitCase {
   Vec2 pivot;
   Vec2 point;  // canvas pixels
   bool inside;
+  float padding = 0;
 };
 
 class RectHitTest : public ::testing::TestWithParam<HitCase> {};
@@ -30,6 +31,7 @@ TEST_P(RectHitTest, FollowsRotationScaleAndPivot) {
   box->rect().pivot = c.pivot;
   box->setLocalRotation(c.rotation);
   box->setLocalScale(c.scale);
+  box->get<Image>()->raycastPadding = c.padding;
   EXPECT_EQ(box->get<Image>()->containsScreenPoint(onCanvas(c.point.x, c.point.y)), c.inside);
 }
 
@@ -46,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"stretched_x2_beyond", 0, {2, 1, 1}, {0.5f, 0.5f}, {210, 0}, false},
                       HitCase{"pivot_corner", 0, {1, 1, 1}, {0, 0}, {10, 10}, true},
                       HitCase{"pivot_corner_left_of_it", 0, {1, 1, 1}, {0, 0}, {-10, 10}, false},
-                      HitCase{"scaled_to_nothing_covers_nothing", 0, {0, 0, 1}, {0.5f, 0.5f}, {0, 0}, false}),
+                      HitCase{"scaled_to_nothing_covers_nothing", 0, {0, 0, 1}, {0.5f, 0.5f}, {0, 0}, false},
+                      // Padding grows the touch area on every side, in the element's own units.
+                      HitCase{"padded_beside", 0, {1, 1, 1}, {0.5f, 0.5f}, {115, 0}, true, 20},
+                      HitCase{"padded_above", 0, {1, 1, 1}, {0.5f, 0.5f}, {0, 68}, true, 20},
+                      HitCase{"padded_not_further", 0, {1, 1, 1}, {0.5f, 0.5f}, {0, 72}, false, 20},
+                      HitCase{"padded_and_stretched", 0, {2, 1, 1}, {0.5f, 0.5f}, {235, 0}, true, 20},
+                      HitCase{"padded_but_scaled_to_nothing", 0, {0, 0, 1}, {0.5f, 0.5f}, {0, 0}, false, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Canvas, RootCanvasFitsTheScreenAndFullAnchorsFillIt) {
