@@ -24,7 +24,6 @@
 #include "platform/render/baked_sprites.h"
 #include "platform/render/font_library.h"
 #include "platform/render/renderer.h"
-#include "platform/render/warm_memory.h"
 #include "platform/resources/asset_paths.h"
 #include "platform/resources/file_reader.h"
 #include "platform/scene/scene_manager.h"
@@ -244,7 +243,6 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
   // The first scene loads before the window opens, so the worker threads decode its pictures
   // while SDL and the window system start; the window then gives the camera its real size.
   engine.service<Camera>().setScreenSize(size.width, size.height);
-  WarmMemory::install();
   WorkerPool::shared().submit([] { FontLibrary::open(nullptr); });
   const bool freshData = folderIsFresh(options.dataDir);
   if (!start(engine, options, err)) return 1;

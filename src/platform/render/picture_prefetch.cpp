@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "platform/core/worker_pool.h"
-#include "platform/render/warm_memory.h"
 
 namespace kd {
 namespace fs = std::filesystem;
@@ -14,15 +13,10 @@ PicturePrefetch::PicturePrefetch(Engine& /*engine*/) {}
 PicturePrefetch::~PicturePrefetch() = default;
 
 void PicturePrefetch::prefetch(const std::vector<Wanted>& pictures) {
-  for (const auto& [file, tinted] : pictures) {
+  for (const auto& [file] : pictures) {
     std::string key = file.lexically_normal().string();
     if (pending_.contains(key)) continue;
-    pending_.emplace(key, WorkerPool::shared().submit([file, textures = tinted ? 2 : 1] {
-      DecodedPicture picture = decodePictureFile(file);
-      if (picture.ok)
-        for (int i = 0; i < textures; ++i) WarmMemory::prepare(picture.pixels.rgba.size());
-      return picture;
-    }));
+    pending_.emplace(key, WorkerPool::shared().submit([file] { return decodePictureFile(file); }));
   }
 }
 
