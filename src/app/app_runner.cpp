@@ -275,10 +275,11 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
     if (recorder) recorder->noteFrameLength(length);
     const long drawnBefore = renderer.framesDrawn();
     engine.frame(length);
+    const double work = secondsSince(now);
     if (framesLeft > 0) --framesLeft;
     if (framesLeft == 0 || engine.quitRequested()) break;
     const float repainted = renderer.framesDrawn() == drawnBefore ? 0.0f : renderer.repaintedShare();
-    renderer.waitForEvent(pacer.frameLength(secondsAt(now), repainted) - secondsSince(now));
+    renderer.waitForEvent(pacer.frameLength(secondsAt(now), repainted, work) - secondsSince(now));
     if (double early = kShortestFrame - secondsSince(now); early > 0) SDL_Delay(static_cast<Uint32>(early * 1000.0) + 1);
   }
   int code = finishRecording(recorder, err);
