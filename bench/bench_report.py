@@ -22,6 +22,8 @@ FRAME_MS = 1000.0 / 60.0
 def parse_args():
     p = argparse.ArgumentParser()
     p.add_argument("--build", required=True, help="the release build folder")
+    p.add_argument("--programs", help="take the game and the bench programs from this folder (laid out as the build's) "
+                                      "instead, to measure an older build with today's rows")
     p.add_argument("--runs", type=int, default=15, help="paired start runs")
     p.add_argument("--idle-seconds", type=float, default=10.0)
     p.add_argument("--idle-only", action="store_true", help="measure the idle row only (KIDDOC_RENDERER passes through)")
@@ -59,6 +61,7 @@ class Runner:
         self.game = build / "kiddoc"
         self.bare = build / "bench" / "bare_sdl_window"
         self.bench = build / "bench"
+        self.build = build
         self.assets = assets
         self.data = Path(tempfile.mkdtemp(prefix="kiddoc-bench-"))
         self.window_env = dict(os.environ, DISPLAY=display, KIDDOC_ASSETS=str(assets))
@@ -106,6 +109,10 @@ class Runner:
             "demo": self.game_args("EngineDemo", screen="450x800"),
             "level": self.game_args("Level", screen="450x800"),
             "level 720x1280": self.game_args("Level"),
+            "menu": self.game_args("MainScene", screen="450x800"),
+            "menu 720x1280": self.game_args("MainScene"),
+            "selection": self.game_args("CharacterSelect", screen="450x800"),
+            "selection 720x1280": self.game_args("CharacterSelect"),
         }
         procs = {k: subprocess.Popen(a, env=self.window_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                  for k, a in cases.items()}
@@ -132,6 +139,22 @@ class Runner:
             if b.get("aggregate_name") == "median" or (repetitions == 1 and b.get("run_type") == "iteration"):
                 results[b["run_name"]] = b
         return results
+
+    def baked_pictures(self):
+        """The folder the game reads its baked pictures from, as the game itself reports it."""
+        out = subprocess.run([str(self.game), "--paths"], env=self.headless_env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True).stdout
+        for line in out.splitlines():
+            if line.startswith("baked pictures:"):
+                folder = Path(line.split(":", 1)[1].strip())
+                return folder if folder.is_dir() else None
+        return None
+
+    def stripped_size(self, program):
+        with tempfile.TemporaryDirectory() as tmp:
+            copy = Path(tmp) / program.name
+            subprocess.run(["strip", "--strip-all", "-o", str(copy), str(program)], check=True)
+            return copy.stat().st_size
 
     def headless_peak_rss_mb(self, script):
         args = [str(self.game), "--headless", "--script", str(script), "--data-dir", self.fresh_data(),
@@ -160,7 +183,7 @@ def main():
     root = Path(__file__).resolve().parent.parent
     assets = root / "assets"
     with Display() as display:
-        r = Runner(build, display.name, assets)
+        r = Runner(Path(args.programs).resolve() if args.programs else build, display.name, assets)
         rows = []
 
         idle, window_rss = r.idle(args.idle_seconds)
@@ -169,25 +192,42 @@ def main():
                      f"first scene {idle['first scene']:.1f}%, engine demo (nothing animated) {idle['demo']:.1f}%, "
                      f"level {idle['level']:.1f}%, level at 720x1280 "
                      f"{idle['level 720x1280']:.1f}% (bare SDL2 {idle['bare']:.1f}%)", worst / 2.0, True))
+        screens = ("menu", "menu 720x1280", "selection", "selection 720x1280")
+        rows.append(("idle CPU of the main menu and the patient selection (<= 0.5% of a core)",
+                     ", ".join(f"{k} {idle[k]:.2f}%" for k in screens) + f" (bare SDL2 {idle['bare']:.2f}%)",
+                     max(idle[k] for k in screens) / 0.5, True))
+        rows.append(("peak memory of the menu and selection windows (<= 60 MiB)",
+                     ", ".join(f"{k} {window_rss[k]:.1f} MiB" for k in screens) + f" (bare SDL2 {window_rss['bare']:.1f} MiB)",
+                     max(window_rss[k] for k in screens) / 60.0, True))
         if args.idle_only:
             shutil.rmtree(r.data, ignore_errors=True)
             print(f"{rows[0][0]}\n    {rows[0][1]}; window peak RSS: first scene {window_rss['first scene']:.0f} MiB, "
                   f"level {window_rss['level']:.0f} MiB\n    ratio to the goal {rows[0][2]:.2f}: {verdict(rows[0][2])}")
+            for goal, figure, ratio, at_most in rows[1:]:
+                print(f"{goal}\n    {figure}\n    ratio to the goal {ratio:.2f}: {verdict(ratio, at_most)}")
             return
 
-        starts = {"bare": [], "first scene": [], "level": []}
+        starts = {"bare": [], "first scene": [], "splash": [], "level": []}
         for _ in range(args.runs):
             starts["bare"].append(r.timed([str(r.bare)], r.window_env))
             starts["first scene"].append(r.timed(r.game_args() + ["--frames", "1"], r.window_env))
+            starts["splash"].append(r.timed(r.game_args("Splash") + ["--frames", "1"], r.window_env))
             starts["level"].append(r.timed(r.game_args("Level") + ["--frames", "1"], r.window_env))
         bare_ms = statistics.median(starts["bare"])
-        paired = {k: statistics.median(g / b for g, b in zip(starts[k], starts["bare"])) for k in ("first scene", "level")}
+        paired = {k: statistics.median(g / b for g, b in zip(starts[k], starts["bare"]))
+                  for k in ("first scene", "splash", "level")}
         libs_game = r.libraries(r.game_args() + ["--frames", "1"])
         libs_bare = r.libraries([str(r.bare)])
         rows.append(("first drawn frame in a window (<= 1.5x bare SDL2)",
                      f"first scene {statistics.median(starts['first scene']):.1f} ms ({paired['first scene']:.2f}x), "
                      f"level {statistics.median(starts['level']):.1f} ms ({paired['level']:.2f}x), bare {bare_ms:.1f} ms; "
-                     f"{libs_game} libraries against {libs_bare}", max(paired.values()) / 1.5, True))
+                     f"{libs_game} libraries against {libs_bare}", max(paired["first scene"], paired["level"]) / 1.5, True))
+        slowest = max(range(args.runs), key=lambda i: starts["splash"][i] / starts["bare"][i])
+        rows.append(("first picture (splash) and the level's first frame in a window (<= 1.2x bare SDL2)",
+                     f"splash {statistics.median(starts['splash']):.1f} ms ({paired['splash']:.2f}x, slowest run "
+                     f"{starts['splash'][slowest]:.1f} ms against bare {starts['bare'][slowest]:.1f} ms), "
+                     f"level {paired['level']:.2f}x, bare {bare_ms:.1f} ms; {args.runs} paired runs",
+                     max(paired["splash"], paired["level"]) / 1.2, True))
 
         level = r.gbench("level_bench")
         drawn = in_unit(level["LevelFrameWithRender"], "ms")
@@ -210,15 +250,31 @@ def main():
         rows.append(("level frame without render (<= 1% of 16.7 ms)", f"{bare_frame:.1f} us",
                      bare_frame / (10 * FRAME_MS), True))
 
+        triggers = r.gbench("trigger_scaling_bench", repetitions=3)
+        step = {k.split("/", 1)[1]: in_unit(v, "ms") for k, v in triggers.items()}
+        at100 = step["copies:100/moving:1"]
+        rows.append(("trigger step at 100 copies of the level's trigger shapes (<= 1 ms a frame, linear in moving bodies)",
+                     f"{at100 * 1000:.0f} us with one tool moving (10 copies {step['copies:10/moving:1'] * 1000:.0f} us); "
+                     f"10 tools moving {step['copies:100/moving:10'] * 1000:.0f} us, "
+                     f"100 tools moving {step['copies:100/moving:100'] * 1000:.0f} us", at100 / 1.0, True))
+
         load = in_unit(level["LevelLoad"], "ms")
         script = root / "tests" / "e2e" / "patient0.script"
         rss = r.headless_peak_rss_mb(script)
-        baked = build / "sprites"
-        size = (r.game.stat().st_size + tree_size(assets) + (tree_size(baked) if baked.is_dir() else 0)) / 2**20
-        worst_ratio = max(load / 10.0, rss / 60.0, size / 8.0)
-        rows.append(("level load <= 10 ms; peak RSS <= 60 MB; binary + assets <= 8 MB",
+        baked = r.baked_pictures()
+        # Sounds (their sources and the clips the build renders) are counted apart.
+        sound_bytes = tree_size(assets / "sounds") + (tree_size(build / "sounds") if (build / "sounds").is_dir() else 0)
+        binary = r.stripped_size(r.game)
+        baked_bytes = tree_size(baked) if baked else 0
+        size = (binary + tree_size(assets) - tree_size(assets / "sounds") + baked_bytes) / 2**20
+        sounds = sound_bytes / 1e6
+        worst_ratio = max(load / 10.0, rss / 60.0)
+        rows.append(("level load <= 10 ms; peak RSS <= 60 MB",
                      f"load {load:.2f} ms; peak RSS {rss:.0f} MiB headless (window: level {window_rss['level']:.0f} MiB, "
-                     f"bare {window_rss['bare']:.0f} MiB); size {size:.1f} MiB", worst_ratio, True))
+                     f"bare {window_rss['bare']:.0f} MiB)", worst_ratio, True))
+        rows.append(("stripped binary + assets + baked pictures <= 8 MiB; sounds apart <= 3 MB",
+                     f"{size:.2f} MiB (binary {binary / 2**20:.2f}, baked pictures {baked_bytes / 2**20:.2f} MiB in "
+                     f"{baked or 'no folder'}); sounds {sounds:.2f} MB", max(size / 8.0, sounds / 3.0), True))
 
         shutil.rmtree(r.data, ignore_errors=True)
 

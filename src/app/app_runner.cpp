@@ -28,7 +28,6 @@
 #include "platform/render/baked_sprites.h"
 #include "platform/render/font_library.h"
 #include "platform/render/renderer.h"
-#include "platform/render/warm_memory.h"
 #include "platform/resources/asset_paths.h"
 #include "platform/resources/file_reader.h"
 #include "platform/scene/scene_manager.h"
@@ -255,7 +254,6 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
   // The first scene loads before the window opens, so the worker threads decode its pictures
   // while SDL and the window system start; the window then gives the camera its real size.
   engine.service<Camera>().setScreenSize(size.width, size.height);
-  WarmMemory::install();
   WorkerPool::shared().submit([] { FontLibrary::open(nullptr); });
   const bool freshData = folderIsFresh(options.dataDir);
   if (!start(engine, options, err)) return 1;
@@ -288,10 +286,11 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
     if (recorder) recorder->noteFrameLength(length);
     const long drawnBefore = renderer.framesDrawn();
     engine.frame(length);
+    const double work = secondsSince(now);
     if (framesLeft > 0) --framesLeft;
     if (framesLeft == 0 || engine.quitRequested()) break;
     const float repainted = renderer.framesDrawn() == drawnBefore ? 0.0f : renderer.repaintedShare();
-    renderer.waitForEvent(pacer.frameLength(secondsAt(now), repainted) - secondsSince(now));
+    renderer.waitForEvent(pacer.frameLength(secondsAt(now), repainted, work) - secondsSince(now));
     if (double early = kShortestFrame - secondsSince(now); early > 0) SDL_Delay(static_cast<Uint32>(early * 1000.0) + 1);
   }
   int code = finishRecording(recorder, err);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -50,6 +51,15 @@ class Component {
   // True the first time `hook` of this component fails; a hook that runs every step and fails
   // every step is logged once, not 50 times a second.
   bool firstFailureOf(std::string_view hook) const;
+  // Trigger stays reach only the components whose class has its own onTriggerStay, so a pair of
+  // touching colliders costs nothing while nobody listens. Every component is made through here.
+  template <class T>
+  static std::unique_ptr<T> make() {
+    auto c = std::make_unique<T>();
+    c->hearsTriggerStay_ = !std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider2D&)>;
+    return c;
+  }
+  bool hearsTriggerStay() const { return hearsTriggerStay_; }
 
   template <class T>
   T* get() const;  // sibling component (defined in game_object.h)
@@ -100,6 +110,7 @@ class Component {
   size_t engineIndex_ = 0;
   enum HookBit : std::uint8_t { kFrameHook = 1, kPhysicsStepHook = 2, kAfterFrameHook = 4 };
   std::uint8_t emptyHooks_ = 0;  // HookBits of the frame hooks this component leaves at the default
+  bool hearsTriggerStay_ = false;
   std::vector<std::unique_ptr<SequenceRun>> sequences_;
   mutable std::vector<std::string> failedHooks_;
   Lifetime lifetime_;

@@ -75,7 +75,7 @@ class ComponentRegistry {
     auto type = std::make_unique<ComponentType>();
     type->name = std::move(name);
     type->type = typeid(T);
-    type->create = [] { return std::unique_ptr<Component>(new T()); };
+    type->create = [] { return std::unique_ptr<Component>(Component::make<T>()); };
     if constexpr (requires(FieldList<T>& f) { T::declareFields(f); }) {
       FieldList<T> list(*type);
       T::declareFields(list);

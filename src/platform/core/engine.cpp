@@ -311,6 +311,7 @@ void Engine::registerComponent(Component& c) {
   awaitingStart_.push_back(c.engineIndex_);
   ++startChanges_;
   ++liveComponents_;
+  if (c.hearsTriggerStay()) ++triggerStayHearersAdded_;
 }
 
 Engine::HookList& Engine::freshHookList(std::uint8_t hook) {

@@ -134,6 +134,8 @@ class Engine {
   }
   std::uint64_t transformChanges() const { return transformChanges_; }
   std::uint64_t hierarchyChanges() const { return hierarchyChanges_; }
+  // Counts the components added whose class listens to trigger stays.
+  std::uint64_t triggerStayHearersAdded() const { return triggerStayHearersAdded_; }
 
  private:
   friend class GameObject;
@@ -191,6 +193,7 @@ class Engine {
   bool quitNotified_ = false;
   std::uint64_t transformChanges_ = 1;  // caches start at 0: never valid
   std::uint64_t hierarchyChanges_ = 1;
+  std::uint64_t triggerStayHearersAdded_ = 0;
   double fixedClockCarry_ = 0;
 };
 

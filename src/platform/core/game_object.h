@@ -142,7 +142,7 @@ const ComponentType* componentTypeOf(std::type_index type);
 
 template <class T>
 T* GameObject::addComponent() {
-  return static_cast<T*>(attach(std::make_unique<T>(), componentTypeOf(typeid(T)), true));
+  return static_cast<T*>(attach(Component::make<T>(), componentTypeOf(typeid(T)), true));
 }
 
 template <class T>

@@ -4,8 +4,7 @@
 // an engine (no log, no scene) and hands its result back through its future; the one who asked
 // waits on the future when the result is due, so what a run sees never depends on which thread
 // got there first. A job that may still run while the window opens must not read the C locale
-// (SDL sets it for a moment there): parsing text with numbers is done before (see
-// ContentJsonCache::settleAhead).
+// (SDL sets it for a moment there), so no job parses text with numbers.
 //
 // One pool serves the process (engines come and go, tests make many); its threads start with the
 // first job, at most four and never more than the machine's hardware threads, and are joined at

@@ -59,6 +59,7 @@ void attachFixture(b2Body& body, const ColliderShape& shape, uint64_t id) {
 Physics2D::Physics2D(Engine& engine) : engine_(engine), world_(b2Vec2(0, 0)) {
   world_.SetAllowSleeping(false);
   world_.SetContinuousPhysics(false);
+  world_.SetContactListener(&contactLog_);
   engine_.addStage(FrameStage::AfterPhysics, [this] { step(); });
   engine_.service<ColliderPointerRouter>();
 }
@@ -141,6 +142,10 @@ void Physics2D::sync() {
       dropBody(e);
       continue;
     }
+    if (e.isTrigger != c->isTrigger) {
+      e.isTrigger = c->isTrigger;
+      triggerFlagChanged_ = true;
+    }
     const ColliderShape& shape = c->worldShape();
     const std::uint64_t version = c->shapeVersion();
     if (e.shapeVersion == version) {
@@ -156,51 +161,123 @@ void Physics2D::sync() {
   std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
 }
 
+void Physics2D::ContactLog::note(b2Contact* contact, bool touching) {
+  const uint64_t a = contact->GetFixtureA()->GetUserData().pointer;
+  const uint64_t b = contact->GetFixtureB()->GetUserData().pointer;
+  if (a != b) changes.push_back({a < b ? Pair{a, b} : Pair{b, a}, touching});
+}
+
 void Physics2D::step() {
   sync();
   world_.Step(0.0f, 0, 0);
-
-  std::vector<Pair>& now = now_;
-  now.clear();
-  for (b2Contact* contact = world_.GetContactList(); contact; contact = contact->GetNext()) {
-    if (!contact->IsTouching()) continue;
-    uint64_t a = contact->GetFixtureA()->GetUserData().pointer;
-    uint64_t b = contact->GetFixtureB()->GetUserData().pointer;
-    const Entry* ea = entry(a);
-    const Entry* eb = entry(b);
-    if (!ea || !eb) continue;
-    const Collider2D* ca = ea->collider.get();
-    const Collider2D* cb = eb->collider.get();
-    if (!ca || !cb || &ca->gameObject() == &cb->gameObject()) continue;
-    if (!ca->isTrigger && !cb->isTrigger) continue;
-    now.push_back(a < b ? Pair{a, b} : Pair{b, a});
-  }
-  std::sort(now.begin(), now.end());
-  now.erase(std::unique(now.begin(), now.end()), now.end());
+  applyContactChanges();
 
   // A notice may run game code that ends in another step (a frame run from a handler); the
   // events of this one are moved out of the shared buffer first.
   std::vector<Event> events = std::move(events_);
   events.clear();
+  collectNotices(events);
+  dispatch(events);
+  events_ = std::move(events);
+}
+
+namespace {
+template <class T>
+bool holds(const std::vector<T>& sorted, const T& value) {
+  return std::binary_search(sorted.begin(), sorted.end(), value);
+}
+template <class T>
+void insertSorted(std::vector<T>& sorted, const T& value) {
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), value);
+  if (it == sorted.end() || *it != value) sorted.insert(it, value);
+}
+template <class T>
+void eraseSorted(std::vector<T>& sorted, const T& value) {
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), value);
+  if (it != sorted.end() && *it == value) sorted.erase(it);
+}
+}  // namespace
+
+// Folds what Box2D wrote down into the contact set, and works out which reported pairs began and
+// ended. A pair may end and begin again within one step (a fixture rebuilt): only its last state
+// counts.
+void Physics2D::applyContactChanges() {
+  auto& changes = contactLog_.changes;
+  std::stable_sort(changes.begin(), changes.end(), [](const auto& x, const auto& y) { return x.pair < y.pair; });
+  changed_.clear();
+  for (size_t i = 0; i < changes.size(); ++i) {
+    if (i + 1 < changes.size() && changes[i + 1].pair == changes[i].pair) continue;
+    if (changes[i].touching)
+      insertSorted(contacts_, changes[i].pair);
+    else
+      eraseSorted(contacts_, changes[i].pair);
+    changed_.push_back(changes[i].pair);
+  }
+  changes.clear();
+  if (triggerFlagChanged_) {
+    // Rare: a collider became a trigger or stopped being one; every pair is looked at again.
+    triggerFlagChanged_ = false;
+    changed_.clear();
+    std::set_union(contacts_.begin(), contacts_.end(), touching_.begin(), touching_.end(), std::back_inserter(changed_));
+  }
+  ended_.clear();
+  began_.clear();
+  for (const Pair& p : changed_) {
+    const bool now = holds(contacts_, p) && reported(p);
+    const bool was = holds(touching_, p);
+    if (was && !now) ended_.push_back(p);
+    if (!was && now) began_.push_back(p);
+  }
+  for (const Pair& p : ended_) eraseSorted(touching_, p);
+  for (const Pair& p : began_) insertSorted(touching_, p);
+
+  const std::uint64_t hearers = engine_.triggerStayHearersAdded();
+  if (hearers != stayHearersSeen_) {
+    // A listener came to an object that may already touch something.
+    stayHearersSeen_ = hearers;
+    stayPairs_.clear();
+    for (const Pair& p : touching_)
+      if (hearsStays(p)) stayPairs_.push_back(p);
+    return;
+  }
+  for (const Pair& p : ended_) eraseSorted(stayPairs_, p);
+  for (const Pair& p : began_)
+    if (hearsStays(p)) insertSorted(stayPairs_, p);
+}
+
+bool Physics2D::reported(const Pair& pair) const {
+  const Entry* ea = entry(pair.a);
+  const Entry* eb = entry(pair.b);
+  if (!ea || !eb) return false;
+  const Collider2D* ca = ea->collider.get();
+  const Collider2D* cb = eb->collider.get();
+  if (!ca || !cb || &ca->gameObject() == &cb->gameObject()) return false;
+  return ca->isTrigger || cb->isTrigger;
+}
+
+bool Physics2D::hearsStays(const Pair& pair) const {
+  for (uint64_t id : {pair.a, pair.b}) {
+    const Entry* e = entry(id);
+    const Collider2D* c = e ? e->collider.get() : nullptr;
+    if (!c) continue;
+    for (const auto& component : c->gameObject().components())
+      if (component->hearsTriggerStay() && !component->destroyed()) return true;
+  }
+  return false;
+}
+
+void Physics2D::collectNotices(std::vector<Event>& events) {
   auto handleOf = [this](uint64_t id) {
     const Entry* e = entry(id);
     return e ? e->collider : Handle<Collider2D>();
   };
-  // Pairs that ended: a collider that is gone takes its pairs with it without a word.
-  ended_.clear();
-  std::set_difference(touching_.begin(), touching_.end(), now.begin(), now.end(), std::back_inserter(ended_));
+  // A collider that is gone takes its pairs with it without a word.
   for (const Pair& p : ended_) {
     Handle<Collider2D> a = handleOf(p.a), b = handleOf(p.b);
     if (a && b) events.push_back({Notice::Leave, a, b});
   }
-  began_.clear();
-  std::set_difference(now.begin(), now.end(), touching_.begin(), touching_.end(), std::back_inserter(began_));
   for (const Pair& p : began_) events.push_back({Notice::Enter, handleOf(p.a), handleOf(p.b)});
-  for (const Pair& p : now) events.push_back({Notice::Stay, handleOf(p.a), handleOf(p.b)});
-  std::swap(touching_, now);
-
-  dispatch(events);
-  events_ = std::move(events);
+  for (const Pair& p : stayPairs_) events.push_back({Notice::Stay, handleOf(p.a), handleOf(p.b)});
 }
 
 void Physics2D::dispatch(const std::vector<Event>& events) {

@@ -9,12 +9,15 @@
 //   1. sync: bodies are made, moved (and their fixture rebuilt when size or scale changed) or
 //      dropped to match the colliders whose shape changed; a body whose shape did not change is
 //      put to sleep for the step, so Box2D tests only the pairs with a moved body in them;
-//   2. the world is stepped; the touching sensor contacts are read afterwards, so no game code
-//      ever runs inside Box2D;
-//   3. the new set of touching pairs is compared with the last one, and the notices go out from a
-//      snapshot: leaves, then enters, then a stay for every touching pair (a pair that entered in
-//      this step gets its first stay in the same step). Each notice goes to the enabled
-//      components of both objects, each call guarded.
+//   2. the world is stepped; Box2D's begin and end of sensor contacts (also those of bodies
+//      dropped in the sync) are only written down while it runs, so no game code ever runs
+//      inside Box2D;
+//   3. only the pairs written down are looked at: their net change against the touching set
+//      gives the leaves and enters; then a stay goes to every touching pair one of whose objects
+//      has a component that listens to stays (a pair that entered in this step gets its first
+//      stay in the same step). The notices go out from a snapshot: leaves, then enters, then
+//      stays, each in pair order, each to the enabled components of both objects, each call
+//      guarded. A pair that stays touching with nobody listening costs nothing per step.
 // A collider that is disabled, or whose object is deactivated, leaves its pairs at the next
 // trigger step (leave notices to whoever is still enabled). A destroyed collider (or one whose
 // object or component is waiting for destruction) ends its pairs silently. A collider enabled or
@@ -60,6 +63,7 @@ class Physics2D {
     b2Body* body = nullptr;
     ColliderShape shape;  // what the body's fixture was built from
     std::uint64_t shapeVersion = 0;  // the collider's shape version the body matches; 0: none
+    bool isTrigger = true;  // the collider's flag at the last step
   };
   struct Pair {
     uint64_t a = 0, b = 0;  // a < b
@@ -70,6 +74,20 @@ class Physics2D {
     Notice notice;
     Handle<Collider2D> a, b;
   };
+  // Writes down Box2D's sensor contacts beginning and ending; never runs game code.
+  class ContactLog : public b2ContactListener {
+   public:
+    struct Change {
+      Pair pair;
+      bool touching = false;
+    };
+    std::vector<Change> changes;
+    void BeginContact(b2Contact* contact) override { note(contact, true); }
+    void EndContact(b2Contact* contact) override { note(contact, false); }
+
+   private:
+    void note(b2Contact* contact, bool touching);
+  };
 
   void add(Collider2D& collider);
   void sync();
@@ -77,15 +95,24 @@ class Physics2D {
   void dropBody(Entry& entry);
   const Entry* entry(uint64_t id) const;
   bool leaving(const Collider2D& collider) const;
+  void applyContactChanges();
+  bool reported(const Pair& pair) const;
+  bool hearsStays(const Pair& pair) const;
+  void collectNotices(std::vector<Event>& events);
   void dispatch(const std::vector<Event>& events);
   void notify(Notice notice, const Handle<Collider2D>& self, const Handle<Collider2D>& other);
 
   Engine& engine_;
+  ContactLog contactLog_;  // before the world, which keeps a pointer to it
   b2World world_;
   std::vector<Entry> entries_;  // in id order
-  std::vector<Pair> touching_;  // sorted
+  std::vector<Pair> contacts_;  // sorted: the sensor contacts Box2D reports touching
+  std::vector<Pair> touching_;  // sorted: the contacts reported to the game (one side a trigger)
+  std::vector<Pair> stayPairs_;  // sorted: the touching pairs a component listens to stays of
+  std::uint64_t stayHearersSeen_ = 0;  // the engine's count of stay listeners added, at the last step
+  bool triggerFlagChanged_ = false;  // a collider's isTrigger changed since the last step
   // Reused by every step, so a step allocates nothing once the game has run a while.
-  std::vector<Pair> now_, ended_, began_;
+  std::vector<Pair> changed_, ended_, began_;
   std::vector<Event> events_;
   std::vector<Handle<Component>> receivers_;
   uint64_t nextId_ = 1;

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "platform/core/worker_pool.h"
-#include "platform/render/warm_memory.h"
 
 namespace kd {
 namespace fs = std::filesystem;
@@ -17,12 +16,7 @@ void PicturePrefetch::prefetch(const std::vector<Wanted>& pictures) {
   for (const Wanted& wanted : pictures) {
     std::string key = wanted.file.lexically_normal().string();
     if (pending_.contains(key)) continue;
-    pending_.emplace(key, WorkerPool::shared().submit([file = wanted.file, textures = wanted.tinted ? 2 : 1] {
-      DecodedPicture picture = decodePictureFile(file);
-      if (picture.ok)
-        for (int i = 0; i < textures; ++i) WarmMemory::prepare(picture.pixels.rgba.size());
-      return picture;
-    }));
+    pending_.emplace(key, WorkerPool::shared().submit([file = wanted.file] { return decodePictureFile(file); }));
   }
 }
 

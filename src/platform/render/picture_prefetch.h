@@ -28,11 +28,8 @@ class PicturePrefetch {
 
   struct Wanted {
     std::filesystem::path file;
-    // Drawn with a tint in software, it gets a tinted copy of its size as well (TextureCache::tinted).
-    bool tinted = false;
   };
-  // Starts decoding these files (each at most once while it waits to be taken); with WarmMemory
-  // installed, the worker also makes ready the memory of the textures each will be drawn from.
+  // Starts decoding these files (each at most once while it waits to be taken).
   void prefetch(const std::vector<Wanted>& pictures);
   // The decoded `file` when it was asked for (waiting for it if it is still being decoded); the
   // caller decodes it itself otherwise.

@@ -15,7 +15,6 @@
 #include "platform/render/scene_drawer.h"
 #include "platform/render/text_renderer.h"
 #include "platform/render/texture_cache.h"
-#include "platform/render/warm_memory.h"
 #include "platform/resources/png_codec.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/storage/settings_store.h"
@@ -296,24 +295,21 @@ bool Renderer::drawFrame() {
 void Renderer::prefetchScene() {
   prefetchedScene_ = engine_.scenes().activeSceneId();
   std::vector<PicturePrefetch::Wanted> wanted;
-  auto add = [&wanted](std::filesystem::path file, bool tinted) {
-    if (!file.empty()) wanted.push_back({std::move(file), tinted});
+  auto add = [&wanted](std::filesystem::path file) {
+    if (!file.empty()) wanted.push_back({std::move(file)});
   };
-  // Only a window drawn in software makes tinted copies (a window not open yet will be one when
-  // desktop windows draw in software).
-  const bool software = backend_ ? backend_->textures && backend_->textures->software() : windowDrawing() == WindowDrawing::Software;
   const TextureCache* cache = backend_ ? backend_->textures.get() : nullptr;  // what it holds is not asked for
   RuntimeSprites& runtime = engine_.service<RuntimeSprites>();
   for (Image* image : engine_.findAllComponents<Image>()) {
     const Color c = image->drawColor();
     if (image->enabled() && !image->sprite.empty() && c.a > 0 && !runtime.find(image->sprite.name) &&
         !(cache && cache->knowsSprite(image->sprite.name)))
-      add(TextureCache::spriteSource(image->sprite.name), software && (c.r < 1 || c.g < 1 || c.b < 1));
+      add(TextureCache::spriteSource(image->sprite.name));
   }
   for (RawImage* image : engine_.findAllComponents<RawImage>())
     if (image->enabled() && !image->texture && !image->textureFile.empty() && image->drawColor().a > 0 &&
         !(cache && cache->knowsTextureFile(image->textureFile.name)))
-      add(TextureCache::textureFileSource(image->textureFile.name), false);
+      add(TextureCache::textureFileSource(image->textureFile.name));
   engine_.service<PicturePrefetch>().prefetch(wanted);
 }
 
@@ -351,7 +347,6 @@ bool Renderer::presentIfChanged() {
 
 void Renderer::letGoOfLeftovers() {
   if (auto* prefetch = engine_.serviceIfCreated<PicturePrefetch>()) prefetch->endFrame();
-  WarmMemory::releaseUnused();
 }
 
 Renderer::WindowDrawing Renderer::windowDrawing() {

@@ -5,7 +5,6 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/resources/asset_paths.h"
-#include "platform/resources/content_json_cache.h"
 #include "platform/resources/file_reader.h"
 #include "platform/scene/scene_loader.h"
 
@@ -73,14 +72,9 @@ bool SceneManager::loadNow(const std::string& nameOrFile) {
   std::vector<GameObject*> roots;
   try {
     if (!std::filesystem::exists(file)) throw std::runtime_error("no scene \"" + nameOrFile + "\" (" + file.filename().string() + ")");
-    // Its prefabs parse on the worker threads while it is built (a scene met before is cached).
-    const std::filesystem::path prefabs = AssetPaths::resolve("prefabs");
-    engine_.service<ContentJsonCache>().prefetchTree(file, [prefabs](const std::string& name) { return SceneLoader::prefabFileIn(prefabs, name); });
     SceneLoader loader(engine_);
     roots = loader.buildSceneFile(file, id);
-    engine_.service<ContentJsonCache>().settleAhead();
   } catch (const std::exception& e) {
-    engine_.service<ContentJsonCache>().settleAhead();
     Log::error(std::string("Can't load scene: ") + e.what());
     return false;
   }

@@ -178,36 +178,26 @@ TEST_F(Scenes, AReloadedSceneIsParsedAgainOnlyWhenItsFilesChanged) {
   EXPECT_TRUE(w.logged("Room.json: bad JSON"));
 }
 
-// Prefabs named by a scene, and by those prefabs, are parsed ahead on worker threads; what the
-// load gets is what parsing on the spot gives, and an edit after the parse ahead still counts.
-TEST_F(Scenes, PrefabsParsedAheadAreServedOnlyWhileTheyAreTheFileOnDisk) {
+// Prefabs named by prefabs are found, and an edit of a prefab between two loads counts.
+TEST_F(Scenes, PrefabsInPrefabsLoadAndABrokenOneIsNamed) {
   write("prefabs/Outer.json", R"({"name":"Outer","children":[{"prefab":"Inner"}]})");
   write("prefabs/Inner.json", R"({"name":"Inner"})");
   write("prefabs/Broken.json", R"({"name":)");
   write("scenes/Nest.json", R"({"objects":[{"name":"A","children":[{"prefab":"Outer"}]}]})");
   write("scenes/Bad.json", R"({"objects":[{"prefab":"Broken"}]})");
   TestWorld w;
-  auto& cache = w->service<ContentJsonCache>();
-  const auto prefabs = assets_ / "prefabs";
-  auto prefabFile = [prefabs](const std::string& name) { return SceneLoader::prefabFileIn(prefabs, name); };
-  const auto nest = assets_ / "scenes" / "Nest.json";
-  cache.prefetchTree(nest, prefabFile);
-  EXPECT_EQ((*cache.load(nest))["objects"][0]["name"], "A");
-  // Outer and Inner are parsed ahead, or being parsed; Inner is edited before the load takes it.
-  const auto inner = prefabs / "Inner.json";
+  ASSERT_TRUE(w->scenes().loadNow("Nest"));
+  EXPECT_NE(w->find("A/Outer/Inner"), nullptr);
+  const auto inner = assets_ / "prefabs" / "Inner.json";
   const auto before = std::filesystem::last_write_time(inner);
   write("prefabs/Inner.json", R"({"name":"Edited"})");
   std::filesystem::last_write_time(inner, before + std::chrono::seconds(1));
-  EXPECT_EQ((*cache.load(prefabs / "Outer.json"))["name"], "Outer");
-  EXPECT_EQ((*cache.load(inner))["name"], "Edited");
-  EXPECT_EQ(cache.parses(), 3u);
-
-  // A scene met for the first time is loaded this way, its errors unchanged.
   ASSERT_TRUE(w->scenes().loadNow("Nest"));
   EXPECT_NE(w->find("A/Outer/Edited"), nullptr);
+  EXPECT_EQ(w->service<ContentJsonCache>().parses(), 4u) << "only the edited prefab is parsed again";
   w.clearLog();
   EXPECT_FALSE(w->scenes().loadNow("Bad"));
-  EXPECT_TRUE(w.logged("Broken.json: bad JSON")) << "a prefab's error names its file, parsed ahead or not";
+  EXPECT_TRUE(w.logged("Broken.json: bad JSON")) << "a prefab's error names its file";
 }
 
 TEST_F(Scenes, FilesOverTheSizeCapAreRefused) {
