@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/bot/game_bot.h"
+#include "app/check_file.h"
 #include "app/frame_pacer.h"
 #include "app/replay/session_recorder.h"
 #include "app/replay/session_replayer.h"
@@ -104,6 +105,28 @@ int finishRecording(std::unique_ptr<SessionRecorder>& recorder, const Options& o
   return 1;
 }
 
+// The check file of --check, parsed before anything runs; false (with its errors) when it is bad.
+bool loadChecks(const Options& options, Script& checks, std::ostream& err) {
+  if (options.check.empty()) return true;
+  checks = parseCheckFile(options.check);
+  if (checks.ok()) return true;
+  for (auto& e : checks.errors) err << e << "\n";
+  err << "kiddoc: the check file has " << checks.errors.size() << " bad line(s); nothing was run" << std::endl;
+  return false;
+}
+
+// Judges the check file on the scene as the last frame left it; 0 without a check file.
+int judgeChecks(Engine& engine, const Script& checks, std::ostream& out, size_t logStart, const std::filesystem::path& shotDir) {
+  if (checks.file.empty()) return 0;  // no --check
+  ScriptDriverOptions options;
+  options.logStart = logStart;
+  options.screenshotDir = shotDir;
+  options.saveScreenshot = [&engine](const std::filesystem::path& file) { return engine.service<Renderer>().saveScreenshot(file); };
+  size_t soundMark = 0;
+  options.takeStartedSounds = [&engine, &soundMark] { return engine.service<AudioSystem>().takeStartedSince(soundMark); };
+  return runCheckFile(engine, checks, out, std::move(options));
+}
+
 }  // namespace
 
 EngineConfig engineConfigFor(const Options& options) {
@@ -156,6 +179,8 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
+  Script checks;
+  if (!loadChecks(options, checks, err)) return 2;
   prepareLog(options);
   const size_t logStart = Log::size();
   if (options.dataDir.empty()) Log::warning("No data folder: the settings are kept in memory only");
@@ -200,6 +225,7 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     ScriptDriver driver(*engine, out, driverOptions);
     code = driver.run(script).exitCode();
   }
+  if (int judged = judgeChecks(*engine, checks, out, logStart, options.screenshotDir); judged && !code) code = judged;
   if (int recorded = finishRecording(recorder, options, err); recorded && !code) code = recorded;
   if (!options.screenshot.empty() && !screenshot(options.screenshot)) {
     err << "kiddoc: can't write the screenshot " << options.screenshot.string() << std::endl;
@@ -210,7 +236,10 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
 }
 
 int runWindow(const Options& options, std::ostream& out, std::ostream& err, WindowEnd end) {
+  Script checks;
+  if (!loadChecks(options, checks, err)) return 2;
   prepareLog(options);
+  const size_t logStart = Log::size();
   if (options.dataDir.empty()) Log::warning("No data folder: the settings are kept in memory only");
   Engine engine(engineConfigFor(options));
   Renderer& renderer = engine.service<Renderer>();
@@ -256,6 +285,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
     if (double early = kShortestFrame - secondsSince(now); early > 0) SDL_Delay(static_cast<Uint32>(early * 1000.0) + 1);
   }
   int code = finishRecording(recorder, options, err);
+  if (int judged = judgeChecks(engine, checks, out, logStart, options.screenshotDir); judged && !code) code = judged;
   if (!options.screenshot.empty() && !renderer.saveScreenshot(options.screenshot)) {
     err << "kiddoc: can't write the screenshot " << options.screenshot.string() << std::endl;
     code = 1;
