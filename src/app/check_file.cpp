@@ -17,6 +17,8 @@ Script parseCheckFile(const std::filesystem::path& file) {
 int runCheckFile(Engine& engine, const Script& checks, std::ostream& out, ScriptDriverOptions options) {
   // Checks run no frame and need no restart; a restart line never gets this far.
   options.restart = nullptr;
+  // A window run usually ends because the game was told to quit; every line is still judged.
+  options.stopWhenTheGameQuits = false;
   ScriptDriver driver(engine, out, std::move(options));
   return driver.run(checks).exitCode();
 }

@@ -129,11 +129,15 @@ TEST_F(AppRunner, ChecksJudgeTheSceneAfterTheLastFrame) {
     const char* err;
   };
   const std::string script = writeScript("frames 2\nexpect setting started 1\n");
+  std::ofstream(dir_ / "quit.script") << "frames 2\nquit\n";
+  const std::string quits = (dir_ / "quit.script").string();
   const Case cases[] = {
       {{"--frames", "3"}, "expect setting started 1\nexpect active Game yes\n", 0, "2 passed, 0 failed", ""},
       {{"--frames", "3"}, "expect active Game no\nexpect setting started 1\n", 1, ":1: expect active Game no: found yes\n1 passed, 1 failed", ""},
       {{"--frames", "1"}, "dump Game\n", 0, "\"name\":\"Game\"", ""},
       {{"--script", script}, "expect setting started 2\n", 1, "check.txt:1: expect setting started 2: found 1\n0 passed, 1 failed", ""},
+      // A run that ended because the game quit (a closed window) is judged line by line all the same.
+      {{"--script", quits}, "expect active Game yes\nexpect setting started 1\nexpect nosetting other\n", 0, "3 passed, 0 failed", ""},
       {{"--frames", "3"}, "expect scene x\ntap Game\nframes 2\n", 2, "", "check.txt:2: \"tap Game\": a check file holds only expect and dump lines"},
       {{"--frames", "3"}, "expect nothing\n", 2, "", "check.txt:1: expect nothing: unknown check"},
   };
