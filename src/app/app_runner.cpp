@@ -301,6 +301,8 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
 }
 
 int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
+  Script checks;
+  if (!loadChecks(options, checks, err)) return 2;
   std::ifstream file(options.replay, std::ios::binary);
   std::stringstream text;
   if (file) text << file.rdbuf();
@@ -344,6 +346,7 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
   replay.dataDir = data;
 
   prepareLog(replay);
+  const size_t logStart = Log::size();
   int code = 0;
   {
     Engine engine(engineConfigFor(replay));
@@ -378,6 +381,8 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
       }
     }
     code = replayer.finish(out);
+    // What the replayed input made of the scene, judged as after any other run.
+    if (int judged = judgeChecks(engine, checks, out, logStart, {}); judged && !code) code = judged;
     finish(engine);
   }
   std::filesystem::remove_all(data, ec);

@@ -189,8 +189,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
       o.enableAd = value == "yes";
     }
   }
-  if (!o.replay.empty() && (!o.record.empty() || !o.script.empty() || !o.check.empty() || o.bot))
-    return fail("--replay plays a recorded session on its own: no --record, --script, --check or --bot with it");
+  if (!o.replay.empty() && (!o.record.empty() || !o.script.empty() || o.bot))
+    return fail("--replay plays a recorded session on its own: no --record, --script or --bot with it");
   if (!o.record.empty() && !o.script.empty())
     return fail("--record records the bot, a window run or a plain headless run, not a script");
   if (o.replayCheck && o.replay.empty()) return fail("--replay-check needs --replay FILE");

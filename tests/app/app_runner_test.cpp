@@ -159,6 +159,19 @@ TEST_F(AppRunner, ChecksJudgeTheSceneAfterTheLastFrame) {
   }
 }
 
+TEST_F(AppRunner, AReplayIsJudgedByTheCheckFileOnceItsLastFrameIsPlayed) {
+  const std::string session = (dir_ / "run.session").string();
+  ASSERT_EQ(run(headless({"--frames", "3", "--record", session})), 0) << err_.str();
+  std::ofstream(dir_ / "good.check") << "expect setting started 1\nexpect active Game yes\n";
+  std::ofstream(dir_ / "bad.check") << "expect setting started 2\n";
+  EXPECT_EQ(run({"--headless", "--replay", session, "--replay-check", "--check", (dir_ / "good.check").string()}), 0)
+      << out_.str() << err_.str();
+  EXPECT_NE(out_.str().find("digests equal"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("2 passed, 0 failed"), std::string::npos) << out_.str();
+  EXPECT_EQ(run({"--headless", "--replay", session, "--replay-check", "--check", (dir_ / "bad.check").string()}), 1);
+  EXPECT_NE(out_.str().find("bad.check:1: expect setting started 2: found 1"), std::string::npos) << out_.str();
+}
+
 TEST_F(AppRunner, ARestartStartsAgainOnTheSameDataFolderAsANewProcess) {
   size_t mark = Log::size();
   std::string script =

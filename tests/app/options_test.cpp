@@ -99,7 +99,6 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--digest-every", "0"}, "bad value \"0\" for --digest-every"},
       {{"--replay", "a.session", "--bot"}, "--replay plays a recorded session on its own"},
       {{"--replay", "a.session", "--record", "b.session"}, "--replay plays a recorded session on its own"},
-      {{"--replay", "a.session", "--check", "end.check"}, "--replay plays a recorded session on its own"},
       {{"--check"}, "--check needs a value (FILE)"},
       {{"--record", "a.session", "--script", "a.script"}, "--record records the bot"},
       {{"--replay-check"}, "--replay-check needs --replay FILE"},
