@@ -7,6 +7,7 @@
 #include "game/ads/ad_empty.h"
 #include "game/ads/popup_item.h"
 #include "game/menus/menu_manager.h"
+#include "game/minigames/mini_game_panel_close.h"
 #include "game/state/global_variables.h"
 #include "game/tools/click_item.h"
 #include "game/tools/hold_item_over_item.h"
@@ -121,9 +122,15 @@ namespace {
 bool sitsOn(const GameObject* tool, const GameObject& panel) { return tool && (tool == &panel || tool->isDescendantOf(panel)); }
 
 Handle<GameObject> openMenuPanel(const GameObject* tool) {
-  if (MenuManager* menus = MenuManager::Find())
-    for (auto& panel : menus->miniGamePanels)
-      if (panel && panel->activeInHierarchy() && !sitsOn(tool, *panel)) return panel;
+  MenuManager* menus = MenuManager::Find();
+  if (!menus) return {};
+  for (auto& panel : menus->miniGamePanels)
+    if (panel && panel->activeInHierarchy() && !sitsOn(tool, *panel)) return panel;
+  // A popup that only shows something (the relaxed calf) and waits for its tick.
+  if (Menu* current = menus->currentPopUpMenu.get()) {
+    GameObject& popup = current->gameObject();
+    if (popup.activeInHierarchy() && popup.get<MiniGamePanelClose>() && !sitsOn(tool, popup)) return &popup;
+  }
   return {};
 }
 

@@ -52,6 +52,7 @@ void PopupItem::PopupItemClicked() {
   }
   HoldItemOverItem* tool = itemForThisPopup ? itemForThisPopup->get<HoldItemOverItem>() : nullptr;
   if (!tool) throw kd::ContentError(gameObject().path() + ": itemForThisPopup is not a hold-over tool");
+  tool->ChoiceTaken();
   if (tool->needSpriteSetAndAnimationPlay) {
     tool->spriteThatNeedsToBeSet = popupItemSprite;
     tool->SetSpriteForImageHolderAndPlayAnimation();

@@ -110,6 +110,8 @@ class LevelManager : public kd::Component {
   // Open / close the settings panel, only once its current animation has played through.
   void OpenSettings();
   void CloseSettings();
+  // True while the settings panel is open or opening (the back key closes it).
+  bool SettingsOpen() const;
   // Turns the patient's hand over (when it rests after a turn) and shows the patient's clothes.
   void ToggleTurnHandButton();
   // Back to the patient selection at once (no curtain, no unlocking).

@@ -252,6 +252,12 @@ void LevelManager::OpenSettings() { playSettings(*this, "OpenSettings"); }
 
 void LevelManager::CloseSettings() { playSettings(*this, "CloseSettings"); }
 
+bool LevelManager::SettingsOpen() const {
+  const kd::GameObject* panel = settingsButtonHolder ? settingsButtonHolder->child(0) : nullptr;
+  const kd::Animator* animator = panel ? panel->get<kd::Animator>() : nullptr;
+  return animator && animator->isInState("OpenSettings");
+}
+
 // The turn leaves the patient's look alone: playing the dressed look here put the clothes on a
 // patient whose hand is turned before the dressing tool is used.
 void LevelManager::ToggleTurnHandButton() {

@@ -6,6 +6,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/menus/ad_calls.h"
 #include "game/audio/sound_manager.h"
+#include "game/level/level_manager.h"
 #include "game/menus/menu_manager.h"
 #include "game/menus/rate.h"
 #include "game/state/global_variables.h"
@@ -116,7 +117,12 @@ void MenuManager::onFrame() {
 void MenuManager::BackKey() {
   if (CurtainBlocking()) return;  // a scene change is under way
   if (!popupOpened) {
-    if (engine().scenes().activeSceneIndex() == kSelectionBuildIndex) LoadScene("MainScene");
+    if (engine().scenes().activeSceneIndex() == kSelectionBuildIndex) {
+      LoadScene("MainScene");
+    } else if (LevelManager* level = LevelManager::levelManager.get(); level && level->SettingsOpen()) {
+      // The level's settings panel is no menu-manager popup, but the back key closes it all the same.
+      level->CloseSettings();
+    }
     return;
   }
   if (popupFullyOpened && currentPopUpMenu && BackKeyMayClose(currentPopUpMenu->gameObject()))

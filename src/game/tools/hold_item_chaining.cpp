@@ -3,6 +3,7 @@
 // and its release, and the dependent tool's replay of the picks.
 #include <cmath>
 
+#include "game/ads/popup_item.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
 #include "game/menus/menu_manager.h"
@@ -113,6 +114,7 @@ void HoldItemOverItem::firstTouch(size_t i, kd::GameObject& target) {
 
   if (!justOpensPopup && !needsWaitTime) itemsDone[i] = true;
   for (auto& indicator : indicatorImagesObjects) setActive(indicator, false);
+  if (opensPopup && !flies && itemsDone[i]) awaitChoiceFor(popupFor(i, false), static_cast<int>(i));
 
   if (opensPopup) {
     if (flies) {
@@ -270,10 +272,27 @@ void HoldItemOverItem::EnableMovementForAllItems() {
   }
 }
 
+bool HoldItemOverItem::offersChoicesForThisTool(const kd::GameObject& popup) const {
+  for (const PopupItem* entry : popup.findAllInChildren<PopupItem>(true))
+    if (entry->itemForThisPopup.get() == &gameObject()) return true;
+  return false;
+}
+
+void HoldItemOverItem::awaitChoiceFor(const kd::GameObject& popup, int spot) {
+  if (offersChoicesForThisTool(popup)) spotAwaitingChoice_ = spot;
+}
+
 kd::Sequence HoldItemOverItem::WatchOpenedPopup(kd::Handle<kd::GameObject> popup) {
   // A popup or panel closed without a result (close button, back key) must not leave the row
   // locked: once it is gone, its lock has come and no wait of this tool runs, the row is free.
   while (locksPending_ > 0 || (popup && popup->activeInHierarchy())) co_await kd::wait::frame();
+  // Closed without a choice: the touch that marked the spot treated nothing, so the spot opens
+  // again and the tool can be taken to it once more.
+  if (spotAwaitingChoice_ >= 0) {
+    const auto spot = static_cast<size_t>(spotAwaitingChoice_);
+    spotAwaitingChoice_ = -1;
+    if (spot < itemsDone.size()) itemsDone[spot] = false;
+  }
   if (waitsRunning_ > 0) co_return;
   EnableMovementForAllItems();
   setActive(buttonsHolder, true);
@@ -324,6 +343,9 @@ kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
   if (opensPopup) {
     if (!itemPopup) throw kd::ContentError(gameObject().path() + ": opensPopup is set but itemPopup is not");
     if (showThroughMenu(*itemPopup)) {
+      const int spot = indexOfTarget(target.get());
+      if (spot >= 0 && static_cast<size_t>(spot) < itemsDone.size() && itemsDone[static_cast<size_t>(spot)])
+        awaitChoiceFor(*itemPopup, spot);
       startMovementLock(0);
       if (justOpensPopup) {
         setActive(buttonsHolder, true);

@@ -24,7 +24,9 @@ namespace {
 using tool_targets::moveEntry;
 using tool_targets::setActive;
 
-// A rubbing step counts only when the finger moved more than this on "Mouse X" or "Mouse Y".
+// A rubbing step counts only when the finger moved more than this on "Mouse X" or "Mouse Y"
+// since the last frame that ran a step: a window's frames without pointer news in the middle of
+// a stroke must not break it.
 constexpr float kRubThreshold = 0.02f;
 // Fading stops below this alpha, shrinking below this scale.
 constexpr float kFadeFloor = 0.5f;
@@ -165,7 +167,21 @@ void HoldItemOverItem::onEnabled() {
   // A sub-item tool shown again finished shows its done marker's end state at once.
   if (!subItem || !CheckIfAllItemsAreFinished()) return;
   if (!finishedUsingItemMarkHolder) return;
-  if (auto* marker = finishedUsingItemMarkHolder->get<kd::Animator>()) marker->play("ItemDoneAnimation", 0, 1);
+  showDoneMarkerAtItsEnd();
+  startSequence("ShowDoneMarkerAgain", ShowDoneMarkerAgain());
+}
+
+void HoldItemOverItem::showDoneMarkerAtItsEnd() const {
+  kd::Animator* marker = finishedUsingItemMarkHolder ? finishedUsingItemMarkHolder->get<kd::Animator>() : nullptr;
+  if (marker) marker->play("ItemDoneAnimation", 0, 1);
+}
+
+kd::Sequence HoldItemOverItem::ShowDoneMarkerAgain() {
+  // The marker's own animator starts afresh when the popup around both comes back, and it may
+  // be enabled after this tool: the end state goes on again once every object of the popup is
+  // back, before the frame is drawn.
+  co_await kd::wait::endOfFrame();
+  showDoneMarkerAtItsEnd();
 }
 
 void HoldItemOverItem::onStart() {
@@ -306,7 +322,7 @@ void HoldItemOverItem::onTriggerStay(kd::Collider2D& other) {
   if (!drag || !drag->isHoldingItem || justDragToAppropriatePlace) return;
   if (rub) {
     const auto& input = engine().service<kd::Input>();
-    if (!(input.axis("Mouse X") > kRubThreshold || input.axis("Mouse Y") > kRubThreshold)) return;
+    if (!(input.stepAxis("Mouse X") > kRubThreshold || input.stepAxis("Mouse Y") > kRubThreshold)) return;
   }
   kd::GameObject& target = other.gameObject();
   const int found = indexOfTarget(&target);

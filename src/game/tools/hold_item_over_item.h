@@ -120,6 +120,11 @@ class HoldItemOverItem : public kd::Component {
   // Lets the tool go: the drag component glides it home, the hint panel gives way to the buttons.
   void StopHoldingItem();
 
+  // A choice of the popup the tool opened was taken: the spot the touch marked is settled.
+  void ChoiceTaken() { spotAwaitingChoice_ = -1; }
+  // The spot whose touch opened a choice popup that has not been answered yet (-1: none).
+  int spotAwaitingChoice() const { return spotAwaitingChoice_; }
+
   // True when any of popupItems is active.
   bool CheckIfAppropriatePanelIsOpened() const;
   // True when the prerequisite tool has completed `target` (the entry at this tool's index of it).
@@ -173,6 +178,11 @@ class HoldItemOverItem : public kd::Component {
   // Shows through the level's menu manager; on success the tool watches it until it closes.
   bool showThroughMenu(kd::GameObject& popup);
   kd::Sequence WatchOpenedPopup(kd::Handle<kd::GameObject> popup);
+  kd::Sequence ShowDoneMarkerAgain();
+  void showDoneMarkerAtItsEnd() const;
+  // A spot the touch marked done while `popup` offers choices for this tool waits for one.
+  void awaitChoiceFor(const kd::GameObject& popup, int spot);
+  bool offersChoicesForThisTool(const kd::GameObject& popup) const;
   kd::Sequence FlyToTarget(kd::Handle<kd::GameObject> target);
   void startMovementLock(float delay);
   // The drag component lets the tool go: not held, glide home.
@@ -190,4 +200,5 @@ class HoldItemOverItem : public kd::Component {
   bool reported_ = false;
   int waitsRunning_ = 0;
   int locksPending_ = 0;
+  int spotAwaitingChoice_ = -1;
 };

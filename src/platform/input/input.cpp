@@ -9,6 +9,7 @@ namespace kd {
 
 Input::Input(Engine& engine) : engine_(engine) {
   engine_.addStage(FrameStage::Input, [this] { beginFrame(); });
+  engine_.addStage(FrameStage::AfterPhysics, [this] { stepRan_ = true; });
 }
 
 void Input::push(InputEventKind kind, Vec2 position) {
@@ -39,17 +40,23 @@ void Input::feedBackKey() { push(InputEventKind::Back, {}); }
 void Input::feedPause(bool paused) { push(paused ? InputEventKind::Pause : InputEventKind::Resume, {}); }
 void Input::feedQuit() { push(InputEventKind::Quit, {}); }
 
-float Input::axis(std::string_view name) const {
-  if (name == "Mouse X") return delta_.x * axisScale_ / 10.0f;
-  if (name == "Mouse Y") return delta_.y * axisScale_ / 10.0f;
+float Input::toAxis(std::string_view name, Vec2 movement) const {
+  if (name == "Mouse X") return movement.x * axisScale_ / 10.0f;
+  if (name == "Mouse Y") return movement.y * axisScale_ / 10.0f;
   return 0;
 }
+
+float Input::axis(std::string_view name) const { return toAxis(name, delta_); }
+
+float Input::stepAxis(std::string_view name) const { return toAxis(name, stepMovement_); }
 
 void Input::beginFrame() {
   wentDown_ = false;
   wentUp_ = false;
   back_ = false;
   lastPosition_ = position_;
+  if (stepRan_) stepMovement_ = {};
+  stepRan_ = false;
   if (upPending_) {
     // A tap that went down and up within one frame: the down was seen last frame, the up now.
     upPending_ = false;
@@ -70,6 +77,7 @@ void Input::beginFrame() {
         held_ = true;
         wentDown_ = true;
         lastPosition_ = e.position;
+        stepMovement_ = {};  // the pointer's wandering before the press is no stroke
         break;
       case InputEventKind::Up:
         if (!held_) break;
@@ -95,6 +103,7 @@ void Input::beginFrame() {
     }
   }
   delta_ = position_ - lastPosition_;
+  stepMovement_ = stepMovement_ + delta_;
 }
 
 }  // namespace kd

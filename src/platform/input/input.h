@@ -6,6 +6,11 @@
 // Positions are screen pixels with the origin at the bottom left. The axes "Mouse X" and
 // "Mouse Y" are the pointer's movement this frame in reference pixels divided by 10 (so a
 // swipe across the 720-pixel-wide screen adds up to 72), positive to the right and up.
+//
+// A window runs frames between pointer events (one a few milliseconds after each motion event,
+// then one with no news), so a physics step often lands on a frame without movement although
+// the finger is moving. The step axes give the movement since the last frame that ran a physics
+// step instead: every step of a steady stroke sees it, however the frames fall.
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -49,6 +54,9 @@ class Input {
   Vec2 pointerDelta() const { return delta_; }    // screen pixels this frame
   Vec2 pressPosition() const { return pressPosition_; }
   float axis(std::string_view name) const;       // "Mouse X", "Mouse Y"
+  // "Mouse X", "Mouse Y" over the frames since the last one that ran a physics step, this frame
+  // included (a press starts afresh); steps of the same frame see the same value.
+  float stepAxis(std::string_view name) const;
   bool backKeyPressed() const { return back_; }
   bool multiTouchEnabled() const { return multiTouch_; }
   void setMultiTouchEnabled(bool on) { multiTouch_ = on; }  // recorded; one pointer is served
@@ -63,12 +71,15 @@ class Input {
   };
   void push(InputEventKind kind, Vec2 position);
   void beginFrame();
+  float toAxis(std::string_view name, Vec2 movement) const;
   Engine& engine_;
   FeedListener listener_;
   std::vector<Event> queue_;
   Vec2 position_;
   Vec2 lastPosition_;
   Vec2 delta_;
+  Vec2 stepMovement_;         // screen pixels since the last frame with a physics step
+  bool stepRan_ = false;      // this frame ran a physics step
   Vec2 pressPosition_;
   bool held_ = false;
   bool wentDown_ = false;

@@ -191,6 +191,66 @@ TEST(HoldItemOverItem, RubbingCountsOnlyStepsWithTheFingerMovingRightOrUp) {
   }
 }
 
+// How the frames of a stroke fall: the pointer moves every 1/60 s; a script runs one frame per
+// move, a window runs one a few milliseconds after each motion event and another with no news
+// until the next one (uneven, as a busy desktop gives them).
+struct FrameTiming {
+  const char* what;
+  std::vector<double> splits;  // seconds of each frame after a move; they add up to 1/60 s
+};
+
+// Work done on target 0 by back-and-forth strokes of 30 px at 300 px/s (100 ms each way) with the
+// given frame timing; the finger then rests for 0.2 s.
+float rubWork(const FrameTiming& timing, int strokes) {
+  ToolWorld t({.hold = {{"rub", true}, {"progressTime", 10.0}, {"itemsProgressSpeed", 1.0}}});
+  t.grabOnto(0);
+  const kd::Vec2 at = targetPixel(0);
+  constexpr int kMovesPerStroke = 6;
+  for (int s = 0; s < strokes; ++s) {
+    for (int m = 1; m <= kMovesPerStroke; ++m) {
+      const float along = 30.0f * static_cast<float>(s % 2 == 0 ? m : kMovesPerStroke - m) / kMovesPerStroke;
+      t.input().feedPointerMove(screenOf({at.x - 15 + along, at.y}));
+      for (double seconds : timing.splits) t.w.frame(seconds);
+    }
+  }
+  t.w.seconds(0.2, 0.005);
+  return 10.0f - t.hold->progressTimeByItem[0];
+}
+
+TEST(HoldItemOverItem, ARubDoesTheSameWorkHoweverTheFramesFallBetweenPointerEvents) {
+  const double frame = 1.0 / 60.0;
+  const FrameTiming script{"one frame per move", {frame}};
+  const FrameTiming timings[] = {
+      {"window: a frame 5 ms after each move, one without news", {0.005, frame - 0.005}},
+      {"window: uneven, three frames per move", {0.004, 0.009, frame - 0.013}},
+      {"window: a long frame first", {0.013, frame - 0.013}},
+  };
+  const float expected = rubWork(script, 6);
+  // Three strokes to the right of 100 ms each: 15 steps of 0.02 s.
+  EXPECT_NEAR(expected, 0.3f, 0.021f);
+  for (const FrameTiming& timing : timings) {
+    SCOPED_TRACE(timing.what);
+    EXPECT_NEAR(rubWork(timing, 6), expected, 0.021f) << "at most one step apart";
+  }
+}
+
+TEST(HoldItemOverItem, FramesWithoutPointerNewsCarryNoWorkOfTheirOwn) {
+  // A finger held still, or moved only left, does nothing however the frames fall.
+  ToolWorld t({.hold = {{"rub", true}, {"progressTime", 10.0}, {"itemsProgressSpeed", 1.0}}});
+  t.grabOnto(0);
+  t.w.frame(0.02);  // the step after the grab's own movement
+  const float start = t.hold->progressTimeByItem[0];
+  t.w.seconds(0.5, 0.005);
+  EXPECT_EQ(t.hold->progressTimeByItem[0], start) << "still";
+  const kd::Vec2 at = targetPixel(0);
+  for (int m = 1; m <= 6; ++m) {
+    t.input().feedPointerMove(screenOf({at.x - 5.0f * static_cast<float>(m), at.y}));
+    t.w.frame(0.005);
+    t.w.frame(1.0 / 60.0 - 0.005);
+  }
+  EXPECT_EQ(t.hold->progressTimeByItem[0], start) << "leftward";
+}
+
 TEST(HoldItemOverItem, TheLastTargetDropsTheToolAndReportsIt) {
   ToolWorld t;
   t.grabOnto(0);
@@ -362,6 +422,12 @@ TEST(HoldItemOverItem, SubItemsCompleteTheSpotOfTheirParentOnceAllAreDone) {
   t.find("Popup/SubItems")->setActive(true);
   EXPECT_EQ(mark->currentStateName(), "ItemDoneAnimation");
   EXPECT_GE(mark->normalizedTime(), 1.0f);
+  // Also when the marker itself comes back after the tool (its animator starts afresh).
+  t.find("Popup")->setActive(false);
+  t.find("Popup")->setActive(true);
+  mark->play("ItemNotDone");
+  t.w.frame(0.02);
+  EXPECT_EQ(mark->currentStateName(), "ItemDoneAnimation") << "by the time the frame is drawn";
 }
 
 }  // namespace

@@ -31,6 +31,29 @@ TEST(Input, PointerStatesFollowTheFedEventsFrameByFrame) {
   EXPECT_EQ(in.axis("Mouse X"), 0.0f);
 }
 
+TEST(Input, StepAxesHoldTheMovementSinceTheLastFrameThatRanAPhysicsStep) {
+  TestWorld w;
+  Input& in = w->service<Input>();
+  in.feedPointerMove({0, 0});
+  in.feedPointerMove({300, 0});  // hovering before the press is no stroke
+  w.frame(0.02);
+  in.feedPointerDown({100, 100});
+  w.frame(0.005);  // the press: the physics clock carries on from the frame before
+  EXPECT_EQ(in.stepAxis("Mouse X"), 0.0f);
+  in.feedPointerMove({110, 100});
+  w.frame(0.005);
+  EXPECT_NEAR(in.stepAxis("Mouse X"), 1.0f, 1e-5);
+  w.frame(0.005);  // no news, no step yet: the movement waits for the next step
+  EXPECT_EQ(in.axis("Mouse X"), 0.0f);
+  EXPECT_NEAR(in.stepAxis("Mouse X"), 1.0f, 1e-5);
+  in.feedPointerMove({120, 130});
+  w.frame(0.005);  // the step runs in this frame and sees both moves
+  EXPECT_NEAR(in.stepAxis("Mouse X"), 2.0f, 1e-5);
+  EXPECT_NEAR(in.stepAxis("Mouse Y"), 3.0f, 1e-5);
+  w.frame(0.02);  // a frame after a step starts afresh
+  EXPECT_EQ(in.stepAxis("Mouse X"), 0.0f);
+}
+
 TEST(Input, ATapWithinOneFrameIsSeenDownThenUp) {
   TestWorld w;
   Input& in = w->service<Input>();
