@@ -91,7 +91,7 @@ def run_session(kiddoc, display, work, name, options, measured=None):
     h_passed, h_failed, h_lines = check_summary(headless_out)
     headless = f"the same input headless: {h_passed} passed, {h_failed} failed"
     if measured:
-        headless += "; strokes per spot: " + strokes_per_spot(plan, headless_out)
+        headless = "headless: " + strokes_per_spot(plan, headless_out)
     if display is None:
         return h_failed == 0, [f"{'ok' if h_failed == 0 else 'FAILED'} {title}: {headless}"] + ["    " + l for l in h_lines]
 
@@ -108,8 +108,10 @@ def run_session(kiddoc, display, work, name, options, measured=None):
     ok = code == 0 and failed == 0 and not problems
     window = f"window {passed} passed, {failed} failed (exit {code})"
     if measured:
-        window += "; strokes per spot: " + strokes_per_spot(plan, output)
-    report = [f"{'ok' if ok else 'FAILED'} {title} on {display.name}: {window}; {headless}"]
+        # A measure leaves spots unfinished on purpose: its checks say nothing.
+        ok = True
+        window = "window strokes per spot: " + strokes_per_spot(plan, output)
+    report = [f"{'measured' if measured else 'ok' if ok else 'FAILED'} {title} on {display.name}: {window}; {headless}"]
     if not measured:
         report += ["    " + line for line in failed_lines + problems]
     if failed < 0:
@@ -133,7 +135,9 @@ def main():
     parser.add_argument("--kiddoc", required=True, type=Path, help="the built game")
     parser.add_argument("--work", type=Path, help="folder for the runs' files (default: a new temporary one)")
     parser.add_argument("--first-display", type=int, default=70)
-    parser.add_argument("--jobs", type=int, default=2, help="sessions played side by side, each on its own display")
+    # A window run costs a game and an X server about a tenth of a core, so all the sessions fit
+    # side by side on two cores.
+    parser.add_argument("--jobs", type=int, default=5, help="sessions played side by side, each on its own display")
     parser.add_argument("--motion-hz", type=float, default=MOTION_HZ, help="motion events a second while the finger moves")
     parser.add_argument("--measure-rubs", type=int, metavar="STROKES",
                         help="give each rub spot this many strokes and report the strokes a spot needs (no bound judged)")

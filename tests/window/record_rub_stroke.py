@@ -55,7 +55,9 @@ def main():
         finally:
             run.kill()
     passed, failed, lines = check_summary(output)
-    args.out.with_suffix(".check").write_text("\n".join(plan.checks) + "\n")
+    header = ("# The rub recorded in a window, replayed headless: its strokes clean the first dirt spot, as\n"
+              "# the same strokes do in a script (tests/window/record_rub_stroke.py made both files).\n")
+    args.out.with_suffix(".check").write_text(header + "\n".join(plan.checks) + "\n")
     print(f"recorded {args.out} (window: {passed} passed, {failed} failed, exit {code})")
     for line in lines:
         print("    " + line)

@@ -74,14 +74,77 @@ def patient1(plan):
     t.expect_phases(plan, [3, 3])
 
 
+def close_won_panel(plan, panel):
+    """A won mini-game panel: its close button, unless it has closed by itself meanwhile."""
+    plan.wait(1.5)
+    now = plan.look()
+    if now.objects[panel]["activeInHierarchy"]:
+        plan.tap(now.screen(f"{panel}/CloseButton"))
+        plan.wait(t.POPUP_SETTLE)
+
+
+def put_bones_back(plan):
+    """The bone puzzle is open: each bone is dragged into its gap."""
+    board = "Canvas/BonePanel/Card/Board"
+    for n in (1, 2, 3):
+        now = plan.look()
+        plan.press(now.screen(f"{board}/Bone{n}"))
+        plan.move(now.screen(f"{board}/Gap{n}"))
+        plan.wait(0.3)
+        plan.release()
+    close_won_panel(plan, "Canvas/BonePanel")
+
+
+def stitch(plan, threads=3):
+    """The stitching panel is open: each thread is pressed at its first end for a moment, then
+    drawn to its second end."""
+    wound = "Canvas/StitchingPanel/Card/WoundTilt/Wound"
+    for n in range(1, threads + 1):
+        now = plan.look()
+        plan.press(now.screen(f"{wound}/Thread{n}/Collider{n}1"))
+        plan.wait(0.8)
+        plan.move(now.screen(f"{wound}/Thread{n}/Collider{n}2"), speed=200)
+        plan.wait(0.4)
+        plan.release()
+    close_won_panel(plan, "Canvas/StitchingPanel")
+
+
 def patient2(plan):
     level = pick_patient(plan, 2)
     shelf = tools_of(2)
+    xray = f"{shelf}/XRay"
+    t.open_close_and_open_again(plan, level, xray, "Canvas/BonePanel")
+    put_bones_back(plan)
+    t.expect_done(plan, level, xray)
     t.hold(plan, level, f"{shelf}/Spray")
     t.hold(plan, level, f"{shelf}/Cream")
-    t.open_close_and_open_again(plan, level, f"{shelf}/XRay", "Canvas/BonePanel")
-    plan.expect("expect active Canvas/BonePanel yes")
-    t.expect_phases(plan, [2])
+    level = t.next_phase(plan)
+    needle = f"{shelf}/Needle"
+    t.open_close_and_open_again(plan, level, needle, "Canvas/StitchingPanel")
+    stitch(plan)
+    t.expect_done(plan, level, needle)
+    cast = f"{shelf}/Cast"
+    t.open_close_and_open_again(plan, level, cast, "Canvas/PopUps/PlastersPopup")
+    t.choose_first_design(plan, level, cast, "Canvas/PopUps/PlastersPopup", wait=2.5)
+    t.hold(plan, level, f"{shelf}/Laser")
+    t.expect_phases(plan, [3, 3])
+
+
+def squash_germs(plan, germs=5):
+    """The mouth panel is open: the lens is dragged onto each germ, and a tap squashes it; then
+    the finish button."""
+    card = "Canvas/MouthPanel/Card"
+    for n in range(1, germs + 1):
+        now = plan.look()
+        plan.press(now.screen(f"{card}/SubItems/BlacknessHolder"))
+        plan.move(now.screen(f"{card}/Germs/Bacteria{n}/Holder/Body"))
+        plan.wait(0.3)
+        plan.release()
+        plan.tap(now.screen(f"{card}/Germs/Bacteria{n}/Holder/Body"))
+        plan.wait(0.3)
+    plan.wait(0.5)
+    plan.tap(plan.look().screen(f"{card}/Button/FinishButton"))
+    plan.wait(t.POPUP_SETTLE)
 
 
 def patient3(plan):
@@ -89,9 +152,17 @@ def patient3(plan):
     shelf = tools_of(3)
     t.hold(plan, level, f"{shelf}/Stethoscope")
     t.hold(plan, level, f"{shelf}/Filling")
-    t.open_close_and_open_again(plan, level, f"{shelf}/MouthLamp", "Canvas/MouthPanel")
-    plan.expect("expect active Canvas/MouthPanel yes")
-    t.expect_phases(plan, [2])
+    lamp = f"{shelf}/MouthLamp"
+    t.open_close_and_open_again(plan, level, lamp, "Canvas/MouthPanel")
+    squash_germs(plan)
+    t.expect_done(plan, level, lamp)
+    level = t.next_phase(plan)
+    t.drop_on_spot(plan, level, f"{shelf}/Syrup", settle=2.6)
+    t.expect_done(plan, level, f"{shelf}/Syrup")
+    t.rub(plan, level, f"{shelf}/Toothbrush")
+    t.open_close_and_open_again(plan, level, f"{shelf}/PotionBottle", "Canvas/PotionPanel")
+    plan.expect("expect active Canvas/PotionPanel yes")
+    t.expect_phases(plan, [3, 2])
 
 
 def patient4(plan):
@@ -103,6 +174,14 @@ def patient4(plan):
     t.drop_on_spot(plan, level, f"{shelf}/IcePack", settle=6.0)
     t.expect_done(plan, level, f"{shelf}/IcePack")
     level = t.next_phase(plan)
+    # The roller rolls on the calf by itself, then its popup shows the relaxed calf; it has no X,
+    # and the back key (Escape on a desktop) closes it.
+    roller = f"{shelf}/Roller"
+    t.drop_on_spot(plan, level, roller, settle=3.5)
+    plan.back_key()
+    plan.wait(t.POPUP_SETTLE)
+    t.expect_done(plan, level, roller)
+    plan.expect("expect active Canvas/MassagePopup no")
     # The nail kit's panel: closed by its X, opened again; the clippers are held on the nail and
     # the file rubs its edge.
     nails = t.open_close_and_open_again(plan, level, f"{shelf}/NailKit", "Canvas/NailPanel")
@@ -113,14 +192,14 @@ def patient4(plan):
     t.expect_done(plan, level, f"{shelf}/NailKit")
     t.open_close_and_open_again(plan, level, f"{shelf}/Needle", "Canvas/Patient4StitchingPanel")
     plan.expect("expect active Canvas/Patient4StitchingPanel yes")
-    t.expect_phases(plan, [3, 1])
+    t.expect_phases(plan, [3, 2])
 
 
 # name -> (first scene, settings before the start, session, about how many seconds it plays)
 SESSIONS = {
     "menus_and_patient0": (None, None, menus_and_patient0, 52),
     "patient1": ("CharacterSelect", UNLOCKED, patient1, 70),
-    "patient2": ("CharacterSelect", UNLOCKED, patient2, 26),
-    "patient3": ("CharacterSelect", UNLOCKED, patient3, 29),
-    "patient4": ("CharacterSelect", UNLOCKED, patient4, 68),
+    "patient2": ("CharacterSelect", UNLOCKED, patient2, 70),
+    "patient3": ("CharacterSelect", UNLOCKED, patient3, 60),
+    "patient4": ("CharacterSelect", UNLOCKED, patient4, 75),
 }
