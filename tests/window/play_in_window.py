@@ -23,7 +23,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from game_run import SCREEN, WindowRun, check_summary, probe, run_headless  # noqa: E402
 from plan import NeedLayout, Plan, TAP_HOLD  # noqa: E402
-from sessions import SESSIONS  # noqa: E402
+from sessions import ANY, SESSIONS  # noqa: E402
 from rub_measure import measure_lines, strokes_per_spot  # noqa: E402
 from x_display import MOTION_HZ, DisplayUnavailable, Finger, XDisplay  # noqa: E402
 
@@ -32,16 +32,17 @@ SEED = 1
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
-def make_plan(kiddoc, work, scene, settings, session, measured=None):
+def make_plan(kiddoc, work, session, measured=None):
     """Makes the session's plan, asking the headless probe for each screen it looks at."""
     layouts = {}
     for _ in range(50):
         plan = Plan(layouts, measured)
         try:
-            session(plan)
+            session.play(plan)
             return plan
         except NeedLayout as need:
-            layouts[need.index] = probe(kiddoc, work / "probe", scene, settings, plan.script_lines(need.index), SEED)
+            layouts[need.index] = probe(kiddoc, work / "probe", session.scene, session.settings,
+                                        plan.script_lines(need.index), SEED)
     raise RuntimeError("the plan kept asking for new screens")
 
 
@@ -55,15 +56,19 @@ def play(finger, plan):
             getattr(finger, method)(*args)
 
 
-def judge_files(run):
+def judge_files(run, session):
     """What the settings file and the screenshot of the last frame say; a list of problems."""
     problems = []
     settings = run.data / "settings.json"
     try:
         stored = json.loads(settings.read_text())
-        if not isinstance(stored, dict) or "SoundOn" not in stored:
-            problems.append(f"{settings}: no \"SoundOn\" among {sorted(stored)}")
-    except (OSError, ValueError) as e:
+        wanted = dict(session.settings or {}, **session.stored)
+        for key, value in wanted.items():
+            if key not in stored:
+                problems.append(f"{settings}: no \"{key}\"")
+            elif value is not ANY and stored[key] != value:
+                problems.append(f"{settings}: \"{key}\" is {stored[key]!r}, not {value!r}")
+    except (OSError, ValueError, TypeError) as e:
         problems.append(f"{settings}: not a settings file the game wrote ({e})")
     try:
         with open(run.screenshot, "rb") as shot:
@@ -76,15 +81,15 @@ def judge_files(run):
 
 def rub_tools(kiddoc, work, name):
     """The rub tools a session uses."""
-    scene, settings, session, _ = SESSIONS[name]
-    return make_plan(kiddoc, work, scene, settings, session).rubbed
+    return make_plan(kiddoc, work, SESSIONS[name]).rubbed
 
 
 def run_session(kiddoc, display, work, name, options, measured=None):
     """Plays one session (measuring a rub tool's strokes when `measured` names one); (passed,
     report lines)."""
-    scene, settings, session, _ = SESSIONS[name]
-    plan = make_plan(kiddoc, work, scene, settings, session, measured)
+    session = SESSIONS[name]
+    scene, settings = session.scene, session.settings
+    plan = make_plan(kiddoc, work, session, measured)
     plan.checks += measure_lines(plan)
     title = name + (f" measuring {measured[0].rsplit('/', 1)[-1]}" if measured else "")
     _, headless_out = run_headless(kiddoc, work / "headless", scene, settings, plan.script_lines(), SEED, plan.checks)
@@ -104,7 +109,7 @@ def run_session(kiddoc, display, work, name, options, measured=None):
     finally:
         run.kill()
     passed, failed, failed_lines = check_summary(output)
-    problems = judge_files(run)
+    problems = judge_files(run, session)
     ok = code == 0 and failed == 0 and not problems
     window = f"window {passed} passed, {failed} failed (exit {code})"
     if measured:
@@ -160,7 +165,7 @@ def main():
     else:
         print(f"window tests: {len(tasks)} sessions, {args.jobs} at a time; files in {work}", flush=True)
         # The longest sessions first, so that the side-by-side lanes end about together.
-        order = sorted(range(len(tasks)), key=lambda i: -SESSIONS[tasks[i][0]][3])
+        order = sorted(range(len(tasks)), key=lambda i: -SESSIONS[tasks[i][0]].seconds)
         try:
             with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
                 futures = {i: pool.submit(run_on_own_display, kiddoc, tasks[i][2], tasks[i][0], args, tasks[i][1])

@@ -18,6 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import treatment as t  # noqa: E402
 from game_run import SCREEN, WindowRun, check_summary  # noqa: E402
 from play_in_window import SEED, make_plan, play  # noqa: E402
+from sessions import Session  # noqa: E402
 from x_display import Finger, XDisplay  # noqa: E402
 
 SPONGE = "Canvas/Level/Phases/ItemsHolder/Sponge"
@@ -44,7 +45,7 @@ def main():
     args = parser.parse_args()
     kiddoc = args.kiddoc.resolve()
     work = Path(tempfile.mkdtemp(prefix="kiddoc-record-"))
-    plan = make_plan(kiddoc, work, "Level", None, rub_first_dirt)
+    plan = make_plan(kiddoc, work, Session(rub_first_dirt, 8, "Level"))
     with XDisplay() as display:
         run = WindowRun(kiddoc, display, work / "window", "Level", None, plan.checks, SEED,
                         extra_args=["--record", str(args.out.resolve()), "--digest-every", "30"])

@@ -5,7 +5,12 @@ A session is a function of a plan. It starts at the window's first frame and rea
 with `plan.look()` wherever it needs to know where something is.
 """
 
+from dataclasses import dataclass, field
+from typing import Callable
+
 import treatment as t
+
+ANY = object()  # a stored value that only has to be there
 
 UNLOCKED = {"Karakteri": "ja,sugi,bugi,botko,smotko"}
 LEVEL = "Canvas/Level"
@@ -52,7 +57,7 @@ def menus_and_patient0(plan):
     level = t.next_phase(plan)
     t.hold(plan, level, f"{shelf}/Cream")
     t.tape(plan, level, f"{shelf}/Plaster")
-    t.hold(plan, level, f"{shelf}/Powder")
+    t.hold(plan, level, f"{shelf}/Powder", circling=True)
     t.expect_phases(plan, [3, 3])
 
 
@@ -70,7 +75,7 @@ def patient1(plan):
     t.choose_first_design(plan, level, thermometer, "Canvas/PopUps/ThermometersPopup", wait=3.0)
     t.drop_on_spot(plan, level, f"{shelf}/Syrup", settle=2.6)
     t.expect_done(plan, level, f"{shelf}/Syrup")
-    t.hold(plan, level, f"{shelf}/Aspirator")
+    t.hold(plan, level, f"{shelf}/Aspirator", circling=True)
     t.expect_phases(plan, [3, 3])
 
 
@@ -195,11 +200,22 @@ def patient4(plan):
     t.expect_phases(plan, [3, 2])
 
 
-# name -> (first scene, settings before the start, session, about how many seconds it plays)
+@dataclass
+class Session:
+    play: Callable           # the session, a function of a plan
+    seconds: int             # about how long it plays
+    scene: str = None        # the first scene (None: the build list's)
+    settings: dict = None    # the settings file before the start
+    # What the settings file holds once the window has closed, besides what it started with:
+    # the quit time is written when the game quits.
+    stored: dict = field(default_factory=lambda: {"VremeQuit": ANY})
+
+
 SESSIONS = {
-    "menus_and_patient0": (None, None, menus_and_patient0, 52),
-    "patient1": ("CharacterSelect", UNLOCKED, patient1, 70),
-    "patient2": ("CharacterSelect", UNLOCKED, patient2, 70),
-    "patient3": ("CharacterSelect", UNLOCKED, patient3, 60),
-    "patient4": ("CharacterSelect", UNLOCKED, patient4, 75),
+    "menus_and_patient0": Session(menus_and_patient0, 52,
+                                  stored={"VremeQuit": ANY, "appStartedNumber": 1, "Karakteri": "ja,nein,nein,nein,nein"}),
+    "patient1": Session(patient1, 70, "CharacterSelect", UNLOCKED),
+    "patient2": Session(patient2, 70, "CharacterSelect", UNLOCKED),
+    "patient3": Session(patient3, 60, "CharacterSelect", UNLOCKED),
+    "patient4": Session(patient4, 75, "CharacterSelect", UNLOCKED),
 }

@@ -1,7 +1,9 @@
 """What a child does with the tools, written into a plan: rubbing, holding, taping, and popups
 closed by their X and opened again. Each helper adds the checks that judge it at the end."""
 
-from plan import MOVE_SPEED, POPUP_SETTLE, RUB_SPEED, STROKE
+import math
+
+from plan import POPUP_SETTLE, RUB_SPEED, STROKE
 
 # The bounds a window run is held to: a rub tool finishes a spot within this many back-and-forth
 # strokes of STROKE px at RUB_SPEED px/s; a hold tool within its time and this much more.
@@ -9,6 +11,9 @@ RUB_STROKES = 6
 HOLD_SLACK = 0.3
 # While another tool is measured, a rub tool gets strokes enough to finish in any case.
 FINISHING_STROKES = 40
+# A restless hand circles this wide and this fast over a spot.
+CIRCLE_RADIUS = 15
+CIRCLE_SPEED = 150
 # The screen's right margin, where a finger carries a tool past the patient.
 ASIDE_X = 700
 # A finished tool's done marker plays and the tool flies home meanwhile.
@@ -68,14 +73,20 @@ def rub(plan, layout, tool):
         expect_done(plan, layout, tool)
 
 
-def hold(plan, layout, tool):
-    """Carries the tool onto each spot and holds it still for its time and HOLD_SLACK more."""
+def hold(plan, layout, tool, circling=False):
+    """Carries the tool onto each spot and holds it there for its time and HOLD_SLACK more: still,
+    or circling on the spot as a restless hand does (the tool stays over it all the while)."""
     component = component_of(layout, tool)
     seconds = layout.field(tool, component, "progressTime") / layout.field(tool, component, "itemsProgressSpeed")
     plan.press(layout.screen(tool))
     for spot in targets(layout, tool):
-        plan.move(finger_on(layout, tool, spot))
-        plan.wait(seconds + HOLD_SLACK)
+        at = finger_on(layout, tool, spot)
+        plan.move(at)
+        if circling:
+            turns = (seconds + HOLD_SLACK) * CIRCLE_SPEED / (2 * math.pi * CIRCLE_RADIUS)
+            plan.circle(at, CIRCLE_RADIUS, CIRCLE_SPEED, turns)
+        else:
+            plan.wait(seconds + HOLD_SLACK)
     plan.release()
     plan.wait(TOOL_SETTLE)
     expect_done(plan, layout, tool)
