@@ -27,6 +27,11 @@ class NeedLayout(Exception):
         self.index = index
 
 
+class Stuck(Exception):
+    """The game did not do what the plan goes on from (seen by the probe, headless): the session
+    can be planned no further."""
+
+
 def _fmt(v):
     return f"{v:.1f}"
 
@@ -37,6 +42,7 @@ class Plan:
         # (rub tool, strokes): that tool's first spot gets the strokes and is measured, not judged
         self.measured = measured
         self.rubbed = []        # the rub tools used, in order
+        self.stuck = None       # why the plan ends early (Stuck), None when it is whole
         self.gestures = []      # (finger method name, args, script lines)
         self.checks = []
         self.at = None          # where the finger is (screen pixels, origin bottom left)

@@ -22,7 +22,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from game_run import SCREEN, WindowRun, check_summary, probe, run_headless  # noqa: E402
-from plan import NeedLayout, Plan, TAP_HOLD  # noqa: E402
+from plan import NeedLayout, Plan, Stuck, TAP_HOLD  # noqa: E402
 from sessions import ANY, SESSIONS  # noqa: E402
 from rub_measure import measure_lines, strokes_per_spot  # noqa: E402
 from x_display import MOTION_HZ, DisplayUnavailable, Finger, XDisplay  # noqa: E402
@@ -39,6 +39,9 @@ def make_plan(kiddoc, work, session, measured=None):
         plan = Plan(layouts, measured)
         try:
             session.play(plan)
+            return plan
+        except Stuck as stuck:
+            plan.stuck = str(stuck)
             return plan
         except NeedLayout as need:
             layouts[need.index] = probe(kiddoc, work / "probe", session.scene, session.settings,
@@ -90,8 +93,10 @@ def run_session(kiddoc, display, work, name, options, measured=None):
     session = SESSIONS[name]
     scene, settings = session.scene, session.settings
     plan = make_plan(kiddoc, work, session, measured)
-    plan.checks += measure_lines(plan)
     title = name + (f" measuring {measured[0].rsplit('/', 1)[-1]}" if measured else "")
+    if plan.stuck and not measured:
+        return False, [f"FAILED {title}: played headless, {plan.stuck}; the session stops there"]
+    plan.checks += measure_lines(plan)
     _, headless_out = run_headless(kiddoc, work / "headless", scene, settings, plan.script_lines(), SEED, plan.checks)
     h_passed, h_failed, h_lines = check_summary(headless_out)
     headless = f"the same input headless: {h_passed} passed, {h_failed} failed"

@@ -3,7 +3,7 @@ closed by their X and opened again. Each helper adds the checks that judge it at
 
 import math
 
-from plan import POPUP_SETTLE, RUB_SPEED, STROKE
+from plan import POPUP_SETTLE, RUB_SPEED, STROKE, Stuck
 
 # The bounds a window run is held to: a rub tool finishes a spot within this many back-and-forth
 # strokes of STROKE px at RUB_SPEED px/s; a hold tool within its time and this much more.
@@ -113,11 +113,11 @@ def tape(plan, layout, tool):
 
 
 def close_button(layout, popup):
-    """The popup's X: the active button named CloseButton inside it."""
+    """The popup's X: the active button named CloseButton inside it; None while it is closed."""
     for path, node in layout.objects.items():
         if path.startswith(popup + "/") and node["name"] == "CloseButton" and node["activeInHierarchy"]:
             return path
-    raise KeyError(f"{popup} has no active CloseButton")
+    return None
 
 
 def open_close_and_open_again(plan, layout, tool, popup):
@@ -125,7 +125,10 @@ def open_close_and_open_again(plan, layout, tool, popup):
     the same tool from the shelf: it must still be usable. Returns the screen with it open again."""
     drop_on_spot(plan, layout, tool)
     shown = plan.look()
-    plan.tap(shown.screen(close_button(shown, popup)))
+    close = close_button(shown, popup)
+    if close is None:
+        raise Stuck(f"{popup} did not open when {tool} was put on its spot")
+    plan.tap(shown.screen(close))
     plan.wait(POPUP_SETTLE)
     drop_on_spot(plan, layout, tool)
     return plan.look()
