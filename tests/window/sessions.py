@@ -13,6 +13,11 @@ import treatment as t
 ANY = object()  # a stored value that only has to be there
 
 UNLOCKED = {"Karakteri": "ja,sugi,bugi,botko,smotko"}
+# The loading curtain closes, the level loads and the curtain opens: 4.6 s of play, and time
+# enough besides for a slow machine (or a sanitizer build) to load the scene.
+CURTAIN = 6.5
+# A scene change without the curtain (the splash to the main menu, the menu to the selection).
+SCENE_CHANGE = 2.0
 LEVEL = "Canvas/Level"
 SHELF = "Canvas/Level/Phases/ItemsHolder"
 
@@ -30,7 +35,7 @@ def pick_patient(plan, patient):
         plan.tap(selection.screen("Canvas/ForwardButton"))
         plan.wait(0.8)
     plan.tap(plan.look().screen(f"Canvas/ScrollHolder/ScrollView/Content/Patient{patient}"))
-    plan.wait(4.6)
+    plan.wait(CURTAIN)
     plan.expect("expect scene Level")
     return plan.look()
 
@@ -38,11 +43,11 @@ def pick_patient(plan, patient):
 def menus_and_patient0(plan):
     """From the first start: splash, main menu, the play button, patient 0, their level; the
     level's settings panel closed by its X; then two phases of patient 0."""
-    plan.wait(2.5)
+    plan.wait(1.0 + SCENE_CHANGE)
     plan.tap(plan.look().screen("Canvas/MainMenu/PlayButton"))
-    plan.wait(1.2)
+    plan.wait(SCENE_CHANGE)
     plan.tap(plan.look().screen("Canvas/ScrollHolder/ScrollView/Content/Patient0"))
-    plan.wait(4.6)
+    plan.wait(CURTAIN)
     plan.expect("expect scene Level")
     level = plan.look()
     plan.tap(level.screen(f"{LEVEL}/ButtonsHolder/SettingsButton"))
