@@ -92,7 +92,8 @@ std::string brewPotion(TestWorld& w) {
              "\nmove Canvas/PotionPanel/Card/Blender/BlenderImage 0.4\nwait 0.2\nup\nwait 2.4\n";
   }
   // The made potion is given from the bottle, held to her mouth.
-  return lines + "wait 1.6\ntap Canvas/PotionPanel/CloseButton\nwait 1.4\n" +
+  // The won lab closes by itself.
+  return lines + "wait 3.0\nexpect active Canvas/PotionPanel no\n" +
          "down Canvas/Level/Phases/ItemsHolder/Patient3Tools/PotionBottle\nmove 360 792 0.5\nwait 1.2\nup\nwait 0.5\n";
 }
 
@@ -253,6 +254,27 @@ TEST(ClosedPopups, APopupShownAgainShowsEachFinishedSubItemDone) {
                          "ClippersDone Animator state ItemDoneAnimation\n" + "expect field " + markers + "FileDone Animator state ItemNotDone\n" +
                          "expect field Canvas/NailPanel/Card/SubItems/Clippers HoldItemOverItem itemsDone [true]\n");
   EXPECT_EQ(p.failed, 0) << p.out;
+}
+
+TEST(ClosedPopups, AWonGamePanelClosesByItselfAfterItsStarHasPulsed) {
+  Log::setEcho(false);
+  for (const PopupTool& c : popupTools()) {
+    const std::string tool = c.tool;
+    if (tool != "XRay" && tool != "Needle" && tool != "MouthLamp") continue;
+    SCOPED_TRACE(testing::Message() << "patient " << c.patient << " " << c.tool);
+    TestWorld w;
+    openLevel(w, c);
+    if (testing::Test::HasFatalFailure()) return;
+    const std::string popup = c.popup;
+    Played p = play(w, c.open + "expect active " + popup + " yes\nwait 1.3\n");
+    EXPECT_EQ(p.failed, 0) << p.out;
+    p = play(w, c.finish(w));
+    EXPECT_EQ(p.failed, 0) << p.out;
+    // Nobody taps the close button: the won panel goes by itself and the row is free.
+    p = play(w, "wait 2.8\nexpect active " + popup + " no\nexpect active Canvas/Level/ButtonsHolder yes\nexpect field " + toolPath(c) +
+                    " HoldItemOverItem itemsDone [true]\n");
+    EXPECT_EQ(p.failed, 0) << p.out;
+  }
 }
 
 }  // namespace

@@ -95,12 +95,13 @@ void LevelSelectManager::SelectCharacter(int index) {
   menu_ads::CloseAD();
   // An index that names no patient is refused before it is stored: the level reads it.
   if (!isPatient(index)) return;
-  GlobalVariables::selectedCharacterIndex = index;
   if (!isUnlocked(index)) {
+    // Only tapped, never played: the selection keeps opening on the patient last played.
     Play(index, "CharacterLocked");
     SoundManager::PlaySound("WrongFruitBlenderedSound");
     return;
   }
+  GlobalVariables::selectedCharacterIndex = index;
   SoundManager::PlaySound("CharacterSelected");
   if (MenuManager* menu = MenuManager::Find()) menu->SetCurtainBlocking(true);
   Play(index, "CharacterSelected");

@@ -351,12 +351,25 @@ void HoldItemOverItem::onTriggerStay(kd::Collider2D& other) {
     }
   }
 
+  showWorkLeftOnRing(i);
+
   if (progressTimeByItem[i] <= 0) {
     completeTarget(i, target);
     return;
   }
   if (soundNeedsToPlayWhenOnTarget && SoundManager::soundOn == 1 && !SoundManager::IsSoundPlaying(soundName))
     SoundManager::PlaySound(soundName);
+}
+
+void HoldItemOverItem::showWorkLeftOnRing(size_t i) {
+  // The picture stops fading halfway, so the ring tells the rest: it winds down with the work
+  // left, and a child sees the spot is still being treated.
+  kd::GameObject* ring = i < indicatorImagesObjects.size() ? indicatorImagesObjects[i].get() : nullptr;
+  kd::Image* picture = ring ? ring->get<kd::Image>() : nullptr;
+  if (!picture) return;
+  picture->imageType = kd::ImageType::Filled;
+  picture->fillMethod = kd::FillMethod::Radial360;
+  picture->fillAmount = std::clamp(progressTimeByItem[i] / progressTime, 0.0f, 1.0f);
 }
 
 void HoldItemOverItem::completeTarget(size_t i, kd::GameObject& target) {

@@ -169,6 +169,8 @@ class HoldItemOverItem : public kd::Component {
 
  private:
   void completeTarget(size_t index, kd::GameObject& target);
+  // The target's indicator ring shows the share of its work still to do.
+  void showWorkLeftOnRing(size_t index);
   // Target entry of a just-drag tool (first touch) and the reopening of a treated spot's popup.
   void firstTouch(size_t index, kd::GameObject& target);
   void reopenPopup(size_t index);

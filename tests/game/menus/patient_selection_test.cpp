@@ -268,9 +268,10 @@ TEST(PatientSelection, ALockedPatientShakesAndStays) {
   GlobalVariables::ResetForTests();
   SelectionWorld w;
   ASSERT_TRUE(w.open());
+  GlobalVariables::selectedCharacterIndex = 0;  // played last
   w.manager().SelectCharacter(3);
   EXPECT_EQ(w.state(3), "CharacterLocked");
-  EXPECT_EQ(GlobalVariables::selectedCharacterIndex, 3);
+  EXPECT_EQ(GlobalVariables::selectedCharacterIndex, 0) << "only tapped: the next selection still opens on the patient played last";
   EXPECT_FALSE(w.m.curtainBlocks());
   w.m.w.seconds(4);
   EXPECT_EQ(w.scene(), "CharacterSelect");

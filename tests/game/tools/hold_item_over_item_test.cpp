@@ -251,6 +251,34 @@ TEST(HoldItemOverItem, FramesWithoutPointerNewsCarryNoWorkOfTheirOwn) {
   EXPECT_EQ(t.hold->progressTimeByItem[0], start) << "leftward";
 }
 
+TEST(HoldItemOverItem, TheRingWindsDownWithTheWorkLeftAfterThePictureHasStoppedFading) {
+  // Work 1 at 5 per second: a tenth per step. The picture stops fading at one half; the ring
+  // goes on showing the rest, for held and rubbed tools alike.
+  for (bool rub : {false, true}) {
+    SCOPED_TRACE(rub ? "rubbed" : "held");
+    ToolWorld t({.hold = {{"rub", rub}, {"fadeout", true}}});
+    t.grabOnto(0);
+    const kd::Vec2 at = targetPixel(0);
+    auto step = [&](int k) {
+      if (rub)
+        t.moveTo({at.x + 2.0f * static_cast<float>(k), at.y});
+      else
+        t.steps(1);
+    };
+    kd::Image* ring = t.find("Canvas/Rings/Ring0")->get<kd::Image>();
+    int k = 0;
+    while (t.hold->progressTimeByItem[0] > 0.25f) step(++k);
+    EXPECT_LT(picture(t, 0)->color.a, 0.5f);
+    EXPECT_GE(picture(t, 0)->color.a, 0.35f) << "fading has stopped";
+    EXPECT_EQ(ring->imageType, kd::ImageType::Filled);
+    EXPECT_EQ(ring->fillMethod, kd::FillMethod::Radial360);
+    EXPECT_NEAR(ring->fillAmount, t.hold->progressTimeByItem[0], 1e-4);
+    const float before = ring->fillAmount;
+    step(++k);
+    EXPECT_LT(ring->fillAmount, before) << "still going down";
+  }
+}
+
 TEST(HoldItemOverItem, TheLastTargetDropsTheToolAndReportsIt) {
   ToolWorld t;
   t.grabOnto(0);
