@@ -8,7 +8,6 @@ import shutil
 import signal
 import subprocess
 import time
-from pathlib import Path
 
 SCREEN = (720, 1280)
 # A window run ends when the finger is done; this many frames stop it in any case.

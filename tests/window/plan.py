@@ -72,12 +72,6 @@ class Plan:
     def wait(self, seconds):
         self._add("wait", (seconds,), [f"wait {seconds:.3f}"])
 
-    def place(self, point):
-        """The pointer goes to a point without a press. A script has no hover, and the game
-        reads no pointer without a press, so its form only moves the script's pointer along."""
-        self._add("place", (point,), [])
-        self.at = point
-
     def press(self, point):
         self._add("press", (point,), [f"down {_fmt(point[0])} {_fmt(point[1])}"])
         self.at, self.pressed = point, True
