@@ -9,6 +9,7 @@
 #include <random>
 
 #include "app/bot/game_bot.h"
+#include "app/check_file.h"
 #include "app/frame_pacer.h"
 #include "app/replay/session_recorder.h"
 #include "app/replay/session_replayer.h"
@@ -133,6 +134,28 @@ void printPaths(const Options& options, std::ostream& out) {
       << "settings: " << shown(options.dataDir) << "\n";
 }
 
+// The check file of --check, parsed before anything runs; false (with its errors) when it is bad.
+bool loadChecks(const Options& options, Script& checks, std::ostream& err) {
+  if (options.check.empty()) return true;
+  checks = parseCheckFile(options.check);
+  if (checks.ok()) return true;
+  for (auto& e : checks.errors) err << e << "\n";
+  err << "kiddoc: the check file has " << checks.errors.size() << " bad line(s); nothing was run" << std::endl;
+  return false;
+}
+
+// Judges the check file on the scene as the last frame left it; 0 without a check file.
+int judgeChecks(Engine& engine, const Script& checks, std::ostream& out, size_t logStart, const std::filesystem::path& shotDir) {
+  if (checks.file.empty()) return 0;  // no --check
+  ScriptDriverOptions options;
+  options.logStart = logStart;
+  options.screenshotDir = shotDir;
+  options.saveScreenshot = [&engine](const std::filesystem::path& file) { return engine.service<Renderer>().saveScreenshot(file); };
+  size_t soundMark = 0;
+  options.takeStartedSounds = [&engine, &soundMark] { return engine.service<AudioSystem>().takeStartedSince(soundMark); };
+  return runCheckFile(engine, checks, out, std::move(options));
+}
+
 }  // namespace
 
 EngineConfig engineConfigFor(const Options& options) {
@@ -190,6 +213,8 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
       return 2;
     }
   }
+  Script checks;
+  if (!loadChecks(options, checks, err)) return 2;
   prepareLog(options);
   const size_t logStart = Log::size();
   if (options.dataDir.empty()) Log::warning("No data folder: the settings are kept in memory only");
@@ -236,6 +261,7 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     ScriptDriver driver(*engine, out, driverOptions);
     code = driver.run(script).exitCode();
   }
+  if (int judged = judgeChecks(*engine, checks, out, logStart, options.screenshotDir); judged && !code) code = judged;
   if (int recorded = finishRecording(recorder, err); recorded && !code) code = recorded;
   if (!options.screenshot.empty() && !screenshot(options.screenshot)) {
     err << "kiddoc: can't write the screenshot " << options.screenshot.string() << std::endl;
@@ -246,7 +272,10 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err) {
 }
 
 int runWindow(const Options& options, std::ostream& out, std::ostream& err, WindowEnd end) {
+  Script checks;
+  if (!loadChecks(options, checks, err)) return 2;
   prepareLog(options);
+  const size_t logStart = Log::size();
   if (options.dataDir.empty()) Log::warning("No data folder: the settings are kept in memory only");
   Engine engine(engineConfigFor(options));
   Renderer& renderer = engine.service<Renderer>();
@@ -294,6 +323,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
     if (double early = kShortestFrame - secondsSince(now); early > 0) SDL_Delay(static_cast<Uint32>(early * 1000.0) + 1);
   }
   int code = finishRecording(recorder, err);
+  if (int judged = judgeChecks(engine, checks, out, logStart, options.screenshotDir); judged && !code) code = judged;
   if (!options.screenshot.empty() && !renderer.saveScreenshot(options.screenshot)) {
     err << "kiddoc: can't write the screenshot " << options.screenshot.string() << std::endl;
     code = 1;
@@ -309,6 +339,8 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
 }
 
 int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
+  Script checks;
+  if (!loadChecks(options, checks, err)) return 2;
   PlainFileRead file = readPlainFile(options.replay, kMaxRecordingBytes);
   if (!file.ok()) {
     const bool missing = file.status == PlainFileStatus::Missing;
@@ -352,6 +384,7 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
   replay.dataDir = data;
 
   prepareLog(replay);
+  const size_t logStart = Log::size();
   int code = 0;
   {
     Engine engine(engineConfigFor(replay));
@@ -386,6 +419,8 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
       }
     }
     code = replayer.finish(out);
+    // What the replayed input made of the scene, judged as after any other run.
+    if (int judged = judgeChecks(engine, checks, out, logStart, {}); judged && !code) code = judged;
     finish(engine);
   }
   std::filesystem::remove_all(data, ec);

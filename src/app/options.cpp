@@ -38,7 +38,7 @@ constexpr OptionInfo kOptions[] = {
     {"--paths", nullptr, "print the folders of the assets, the baked pictures and the settings, and exit"},
     {"--headless", nullptr, "run without a window (frames of exactly 1/60 s)"},
     {"--scene", "NAME|FILE", "start in this scene instead of the first one of the build list"},
-    {"--frames", "N", "run N frames of 1/60 s, then exit (headless default: 1)"},
+    {"--frames", "N", "run N frames, then exit (headless: frames of 1/60 s, default 1; a window stops by itself)"},
     {"--data-dir", "DIR", "the settings folder (default: $XDG_DATA_HOME/kiddoc or ~/.local/share/kiddoc)"},
     {"--seed", "N", "seed of the random numbers (headless default: 1)"},
     {"--now", "YYYY-MM-DDTHH:MM", "fix the clock at this local time (headless default: 2026-01-05T10:00)"},
@@ -49,6 +49,7 @@ constexpr OptionInfo kOptions[] = {
     {"--screenshot", "OUT.png", "headless: write the last frame to this file"},
     {"--screenshot-dir", "DIR", "folder for the relative screenshot paths of a script (created)"},
     {"--script", "FILE", "play a script of input, time and check commands (runs headless)"},
+    {"--check", "FILE", "judge the expect and dump lines of FILE on the scene after the last frame (exit 1 if one fails)"},
     {"--platform", "VIVO|MI|OPPO", "the store build the host reports (default: VIVO)"},
     {"--host", "reward|fail|none|manual", "how the simulated host answers rewarded videos (default: reward)"},
     {"--enable-ad", "yes|no", "the host's EnableAD value (default: yes)"},
@@ -216,6 +217,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const EnvLookup
     } else if (name == "--script") {
       if (value.empty()) return bad("a script file");
       o.script = value;
+    } else if (name == "--check") {
+      if (value.empty()) return bad("a check file");
+      o.check = value;
     } else if (name == "--platform") {
       if (value != "VIVO" && value != "MI" && value != "OPPO") return bad("VIVO, MI or OPPO");
       o.platform = value;

@@ -23,7 +23,7 @@ struct Options {
   bool paths = false;                 // print where the game reads and writes its files
   bool headless = false;
   std::string scene;                  // name in the build list or a scene file; empty: the first scene
-  std::optional<int> frames;          // run this many frames of 1/60 s, then exit
+  std::optional<int> frames;          // run this many frames (headless: of 1/60 s), then exit
   std::filesystem::path dataDir;      // the settings folder (always set after parsing when known)
   std::filesystem::path picturesDir;  // the user's pictures folder (from the environment)
   std::optional<std::uint32_t> seed;
@@ -34,6 +34,7 @@ struct Options {
   std::filesystem::path screenshot;   // headless: written after the frames
   std::filesystem::path screenshotDir;
   std::filesystem::path script;
+  std::filesystem::path check;        // expect and dump lines judged after the run's last frame
   std::string platform = "VIVO";
   SimulatedHostMode host = kd::SimulatedHostMode::Reward;
   bool enableAd = true;

@@ -74,7 +74,7 @@ ScriptResult ScriptDriver::run(const Script& script) {
   result_ = {};
   for (const auto& c : script.commands) {
     execute(c);
-    if (result_.quit || engine_->quitRequested()) {
+    if (result_.quit || (options_.stopWhenTheGameQuits && engine_->quitRequested())) {
       result_.quit = true;
       break;
     }

@@ -49,6 +49,8 @@ struct ScriptDriverOptions {
   // Ends the running engine and starts the program again with a new --now, --culture and --host
   // (empty: as before); the new engine, or nullptr when it could not start. Empty: no restarts.
   std::function<Engine*(const ScriptCommand& restart)> restart;
+  // A script stops when the game quits; checks judged once the run is over (a check file) go on.
+  bool stopWhenTheGameQuits = true;
 };
 
 struct ScriptResult {

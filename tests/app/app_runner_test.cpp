@@ -158,6 +158,60 @@ TEST_F(AppRunner, ScriptsDecideTheExitCode) {
   }
 }
 
+// A check file is judged once, on the scene the last frame left, after a script or plain frames,
+// headless or in a window; a bad one runs nothing.
+TEST_F(AppRunner, ChecksJudgeTheSceneAfterTheLastFrame) {
+  struct Case {
+    std::vector<std::string> args;  // besides --check
+    const char* checks;
+    int code;
+    const char* out;
+    const char* err;
+  };
+  const std::string script = writeScript("frames 2\nexpect setting started 1\n");
+  std::ofstream(dir_ / "quit.script") << "frames 2\nquit\n";
+  const std::string quits = (dir_ / "quit.script").string();
+  const Case cases[] = {
+      {{"--frames", "3"}, "expect setting started 1\nexpect active Game yes\n", 0, "2 passed, 0 failed", ""},
+      {{"--frames", "3"}, "expect active Game no\nexpect setting started 1\n", 1, ":1: expect active Game no: found yes\n1 passed, 1 failed", ""},
+      {{"--frames", "1"}, "dump Game\n", 0, "\"name\":\"Game\"", ""},
+      {{"--script", script}, "expect setting started 2\n", 1, "check.txt:1: expect setting started 2: found 1\n0 passed, 1 failed", ""},
+      // A run that ended because the game quit (a closed window) is judged line by line all the same.
+      {{"--script", quits}, "expect active Game yes\nexpect setting started 1\nexpect nosetting other\n", 0, "3 passed, 0 failed", ""},
+      {{"--frames", "3"}, "expect scene x\ntap Game\nframes 2\n", 2, "", "check.txt:2: \"tap Game\": a check file holds only expect and dump lines"},
+      {{"--frames", "3"}, "expect nothing\n", 2, "", "check.txt:1: expect nothing: unknown check"},
+  };
+  for (bool window : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(window ? "window: " : "headless: ") + c.checks);
+      if (window && c.args.front() == "--script") continue;  // a script always runs headless
+      fs::remove_all(dir_ / "data");
+      RunnerProbe::quits = 0;
+      std::ofstream(dir_ / "check.txt") << c.checks;
+      std::vector<std::string> args{"--scene", scene(), "--data-dir", (dir_ / "data").string(), "--check", (dir_ / "check.txt").string()};
+      if (!window) args.push_back("--headless");
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      EXPECT_EQ(run(args), c.code);
+      EXPECT_NE(out_.str().find(c.out), std::string::npos) << out_.str();
+      EXPECT_NE(err_.str().find(c.err), std::string::npos) << err_.str();
+      EXPECT_EQ(RunnerProbe::quits, c.code == 2 ? 0 : 1) << "a bad check file runs nothing";
+    }
+  }
+}
+
+TEST_F(AppRunner, AReplayIsJudgedByTheCheckFileOnceItsLastFrameIsPlayed) {
+  const std::string session = (dir_ / "run.session").string();
+  ASSERT_EQ(run(headless({"--frames", "3", "--record", session})), 0) << err_.str();
+  std::ofstream(dir_ / "good.check") << "expect setting started 1\nexpect active Game yes\n";
+  std::ofstream(dir_ / "bad.check") << "expect setting started 2\n";
+  EXPECT_EQ(run({"--headless", "--replay", session, "--replay-check", "--check", (dir_ / "good.check").string()}), 0)
+      << out_.str() << err_.str();
+  EXPECT_NE(out_.str().find("digests equal"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("2 passed, 0 failed"), std::string::npos) << out_.str();
+  EXPECT_EQ(run({"--headless", "--replay", session, "--replay-check", "--check", (dir_ / "bad.check").string()}), 1);
+  EXPECT_NE(out_.str().find("bad.check:1: expect setting started 2: found 1"), std::string::npos) << out_.str();
+}
+
 TEST_F(AppRunner, ARestartStartsAgainOnTheSameDataFolderAsANewProcess) {
   size_t mark = Log::size();
   std::string script =

@@ -145,6 +145,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--digest-every", "0"}, "bad value \"0\" for --digest-every"},
       {{"--replay", "a.session", "--bot"}, "--replay plays a recorded session on its own"},
       {{"--replay", "a.session", "--record", "b.session"}, "--replay plays a recorded session on its own"},
+      {{"--check"}, "--check needs a value (FILE)"},
       {{"--record", "a.session", "--script", "a.script"}, "--record records the bot"},
       {{"--replay-check"}, "--replay-check needs --replay FILE"},
   };
@@ -172,7 +173,7 @@ TEST(Options, HelpListsEveryOption) {
   const std::string text = usage();
   for (const char* name : {"--help", "--paths", "--headless", "--scene", "--frames", "--data-dir", "--seed", "--now", "--culture",
                            "--log", "--screen", "--screenshot", "--screenshot-dir", "--script", "--platform", "--host",
-                           "--enable-ad", "--bot", "--record", "--replay", "--replay-check", "--digest-every"}) {
+                           "--enable-ad", "--bot", "--record", "--replay", "--replay-check", "--digest-every", "--check"}) {
     EXPECT_NE(text.find(std::string("  ") + name + " "), std::string::npos) << name;
     EXPECT_TRUE(parse({name, "x"}).error.find("unknown option") == std::string::npos) << name;
   }
