@@ -225,7 +225,7 @@ GameObject* Engine::clone(const GameObject& original, GameObject* parent, const 
   for (auto& [from, to] : pairs)
     for (auto& f : from->type_->fields) {
       f.copy(*from, *to);
-      if (f.remap) f.remap(*to, map);
+      if (f.refersToObjects()) f.remap(*to, map);
     }
   copy->setParent(parent, false);
   if (worldPosition) copy->setPosition(*worldPosition);
