@@ -24,6 +24,7 @@
 #include "platform/render/baked_sprites.h"
 #include "platform/render/font_library.h"
 #include "platform/render/renderer.h"
+#include "platform/window/window.h"
 #include "platform/render/warm_memory.h"
 #include "platform/resources/asset_paths.h"
 #include "platform/resources/file_reader.h"
@@ -240,6 +241,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
   if (options.dataDir.empty()) Log::warning("No data folder: the settings are kept in memory only");
   Engine engine(engineConfigFor(options));
   Renderer& renderer = engine.service<Renderer>();
+  Window& window = engine.service<Window>();
   const ScreenSize size = options.screenSize();
   // The first scene loads before the window opens, so the worker threads decode its pictures
   // while SDL and the window system start; the window then gives the camera its real size.
@@ -268,7 +270,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
   Uint64 last = begin;
   int framesLeft = options.frames.value_or(-1);
   while (!engine.quitRequested() && framesLeft != 0) {
-    const bool input = renderer.pumpEvents();
+    const bool input = window.pumpEvents();
     Uint64 now = SDL_GetPerformanceCounter();
     if (input) pacer.noteEvent(secondsAt(now));
     double elapsed = static_cast<double>(now - last) / ticksPerSecond;
@@ -280,7 +282,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
     if (framesLeft > 0) --framesLeft;
     if (framesLeft == 0 || engine.quitRequested()) break;
     const float repainted = renderer.framesDrawn() == drawnBefore ? 0.0f : renderer.repaintedShare();
-    renderer.waitForEvent(pacer.frameLength(secondsAt(now), repainted) - secondsSince(now));
+    window.waitForEvent(pacer.frameLength(secondsAt(now), repainted) - secondsSince(now));
     if (double early = kShortestFrame - secondsSince(now); early > 0) SDL_Delay(static_cast<Uint32>(early * 1000.0) + 1);
   }
   int code = finishRecording(recorder, err);
@@ -358,7 +360,7 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
       return 1;
     }
     SessionReplayer replayer(engine, recording, options.replayCheck);
-    if (window) replayer.setResizeHandler([&renderer](int width, int height) { renderer.resizeWindow(width, height); });
+    if (window) replayer.setResizeHandler([&engine](int width, int height) { engine.service<Window>().resize(width, height); });
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!replayer.done()) {
       Uint64 begin = SDL_GetPerformanceCounter();

@@ -493,6 +493,11 @@ void Engine::notifyPause(bool paused) {
   for (Component* c : snapshot) guardedCall(c, "onApplicationPause", [&] { c->onApplicationPause(paused); });
 }
 
+void Engine::notifyBackground(bool inBackground) {
+  inBackground_ = inBackground;
+  if (inBackground) settings_->flushIfChanged();
+}
+
 void Engine::notifyQuit() {
   if (quitNotified_) {
     settings_->flushIfChanged();
