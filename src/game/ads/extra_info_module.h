@@ -34,7 +34,7 @@ class ExtraInfoModule : public kd::Component {
   void CloseShowInfoPanel();
   void SetContentString(const std::string& content);
 
-  static void ResetForTests() { instance.reset(); }
+  static void ResetClassState() { instance.reset(); }
   static void declareFields(kd::FieldList<ExtraInfoModule>& f);
 
   void onCreated() override;

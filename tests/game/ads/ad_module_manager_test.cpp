@@ -35,8 +35,8 @@ std::string managerJson(const std::string& rules) {
 
 class ChestTest : public ::testing::Test {
  protected:
-  void SetUp() override { AdModuleManager::ResetForTests(); }
-  void TearDown() override { AdModuleManager::ResetForTests(); }
+  void SetUp() override { AdModuleManager::ResetClassState(); }
+  void TearDown() override { AdModuleManager::ResetClassState(); }
   kd::SimulatedHost* host(TestWorld& world) {
     kd::SimulatedHost::Config config;
     config.mode = kd::SimulatedHostMode::Manual;
@@ -47,7 +47,7 @@ class ChestTest : public ::testing::Test {
     return raw;
   }
   AdModuleManager* make(TestWorld& world, const std::string& rules) {
-    AdModuleManager::ResetForTests();
+    AdModuleManager::ResetClassState();
     world->service<kd::Camera>().setScreenSize(720, 1280);
     world.load(managerJson(rules));
     world.frame();

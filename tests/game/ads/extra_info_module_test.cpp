@@ -31,11 +31,11 @@ constexpr const char* kModule = R"({"name":"ExtraInfoModule",
 class ExtraInfoModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ExtraInfoModule::ResetForTests();
+    ExtraInfoModule::ResetClassState();
     root = w.load(kModule);
     module = root->get<ExtraInfoModule>();
   }
-  void TearDown() override { ExtraInfoModule::ResetForTests(); }
+  void TearDown() override { ExtraInfoModule::ResetClassState(); }
   kd::Button* button(const char* path) { return root->find(path)->get<kd::Button>(); }
   std::string content() { return root->find("ShowInfoPanel/Content")->get<kd::Text>()->text; }
   bool menuShown() { return root->find("ExtraInfoPanel")->activeSelf(); }

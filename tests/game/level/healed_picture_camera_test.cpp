@@ -40,13 +40,13 @@ constexpr const char* kScene = R"({"objects":[
 class HealedPictureCameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LevelManager::ResetForTests();
+    LevelManager::ResetClassState();
     w.load(kScene);
     w.frame();
     level = w->findByName("Level")->get<LevelManager>();
     camera = w->findByName("HealedPicture")->get<HealedPictureCamera>();
   }
-  void TearDown() override { LevelManager::ResetForTests(); }
+  void TearDown() override { LevelManager::ResetClassState(); }
   bool cameraShown() { return camera->cameraButton->activeSelf(); }
   TestWorld w;
   LevelManager* level = nullptr;
