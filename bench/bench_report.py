@@ -59,6 +59,9 @@ class Display:
 class Runner:
     def __init__(self, build: Path, display: str, assets: Path):
         self.game = build / "kiddoc"
+        # The engine demo is a test scene: it plays in the game built with the test components.
+        self.test_game = build / "tests" / "kiddoc_e2e"
+        self.demo_scene = Path(__file__).resolve().parent.parent / "tests" / "e2e" / "fixtures" / "engine_demo.json"
         self.bare = build / "bench" / "bare_sdl_window"
         self.bench = build / "bench"
         self.build = build
@@ -73,8 +76,8 @@ class Runner:
         self.count += 1
         return str(self.data / str(self.count))
 
-    def game_args(self, scene=None, screen="720x1280"):
-        args = [str(self.game), "--screen", screen, "--data-dir", self.fresh_data()]
+    def game_args(self, scene=None, screen="720x1280", game=None):
+        args = [str(game or self.game), "--screen", screen, "--data-dir", self.fresh_data()]
         if scene:
             args += ["--scene", scene]
         return args
@@ -106,7 +109,6 @@ class Runner:
         cases = {
             "bare": [str(self.bare), "--idle", str(seconds + 6)],
             "first scene": self.game_args(screen="450x800"),
-            "demo": self.game_args("EngineDemo", screen="450x800"),
             "level": self.game_args("Level", screen="450x800"),
             "level 720x1280": self.game_args("Level"),
             "menu": self.game_args("MainScene", screen="450x800"),
@@ -114,6 +116,8 @@ class Runner:
             "selection": self.game_args("CharacterSelect", screen="450x800"),
             "selection 720x1280": self.game_args("CharacterSelect"),
         }
+        if self.test_game.exists():
+            cases["demo"] = self.game_args(str(self.demo_scene), screen="450x800", game=self.test_game)
         procs = {k: subprocess.Popen(a, env=self.window_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                  for k, a in cases.items()}
         time.sleep(3)

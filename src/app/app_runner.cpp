@@ -32,6 +32,7 @@
 #include "platform/resources/asset_paths.h"
 #include "platform/resources/file_reader.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/window/window.h"
 
 namespace kd::app {
 namespace {
@@ -279,6 +280,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
   if (options.dataDir.empty()) Log::warning("No data folder: the settings are kept in memory only");
   Engine engine(engineConfigFor(options));
   Renderer& renderer = engine.service<Renderer>();
+  Window& window = engine.service<Window>();
   const ScreenSize size = options.screenSize();
   // The first scene loads before the window opens, so the worker threads decode its pictures
   // while SDL and the window system start; the window then gives the camera its real size.
@@ -306,7 +308,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
   Uint64 last = begin;
   int framesLeft = options.frames.value_or(-1);
   while (!engine.quitRequested() && framesLeft != 0) {
-    const bool input = renderer.pumpEvents();
+    const bool input = window.pumpEvents();
     Uint64 now = SDL_GetPerformanceCounter();
     if (input) pacer.noteEvent(secondsAt(now));
     double elapsed = static_cast<double>(now - last) / ticksPerSecond;
@@ -319,7 +321,7 @@ int runWindow(const Options& options, std::ostream& out, std::ostream& err, Wind
     if (framesLeft > 0) --framesLeft;
     if (framesLeft == 0 || engine.quitRequested()) break;
     const float repainted = renderer.framesDrawn() == drawnBefore ? 0.0f : renderer.repaintedShare();
-    renderer.waitForEvent(pacer.frameLength(secondsAt(now), repainted, work) - secondsSince(now));
+    window.waitForEvent(pacer.frameLength(secondsAt(now), repainted, work) - secondsSince(now));
     if (double early = kShortestFrame - secondsSince(now); early > 0) SDL_Delay(static_cast<Uint32>(early * 1000.0) + 1);
   }
   int code = finishRecording(recorder, err);
@@ -401,7 +403,7 @@ int runReplay(const Options& options, std::ostream& out, std::ostream& err) {
       return 1;
     }
     SessionReplayer replayer(engine, recording, options.replayCheck);
-    if (window) replayer.setResizeHandler([&renderer](int width, int height) { renderer.resizeWindow(width, height); });
+    if (window) replayer.setResizeHandler([&engine](int width, int height) { engine.service<Window>().resize(width, height); });
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!replayer.done()) {
       Uint64 begin = SDL_GetPerformanceCounter();

@@ -1,6 +1,7 @@
 #include "app/script_paths.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/core/component_registry.h"

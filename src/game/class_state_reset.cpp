@@ -19,19 +19,19 @@
 namespace {
 
 const bool registered = kd::ClassStateResets::add([] {
-  GlobalVariables::ResetForTests();
-  SoundManager::ResetForTests();
-  LevelManager::ResetForTests();
-  AdsManager::ResetForTests();
-  ZELK::AdModule::AdModuleManager::ResetForTests();
-  ExtraInfoModule::ResetForTests();
-  DailyRewards::ResetForTests();
-  Rate::ResetForTests();
+  GlobalVariables::ResetClassState();
+  SoundManager::ResetClassState();
+  LevelManager::ResetClassState();
+  AdsManager::ResetClassState();
+  ZELK::AdModule::AdModuleManager::ResetClassState();
+  ExtraInfoModule::ResetClassState();
+  DailyRewards::ResetClassState();
+  Rate::ResetClassState();
   AdEmpty::ResetClassState();
   LoadImage::ResetClassState();
-  BonePuzzleManager::ResetForTests();
-  MagicPotionManager::ResetForTests();
-  MouthBacteriaItemGameManager::ResetForTests();
+  BonePuzzleManager::ResetClassState();
+  MagicPotionManager::ResetClassState();
+  MouthBacteriaItemGameManager::ResetClassState();
 });
 
 }  // namespace

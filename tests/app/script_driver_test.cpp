@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/demo/demo_drag.h"
+#include "support/demo/demo_drag.h"
 #include "platform/camera/camera.h"
 #include "platform/core/component_registry.h"
 #include "platform/host/host_messages.h"

@@ -1,6 +1,7 @@
 #include "app/replay/scene_digest.h"
 
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "platform/camera/camera.h"

@@ -53,7 +53,7 @@ class AdModuleManager : public kd::Component {
   // The seconds of a hide message: a plain decimal number from 0 to 3600; nullopt otherwise.
   static std::optional<double> ParseHideSeconds(const std::string& para);
 
-  static void ResetForTests() { instance.reset(); }
+  static void ResetClassState() { instance.reset(); }
   static void declareFields(kd::FieldList<AdModuleManager>& f);
 
   void onCreated() override;

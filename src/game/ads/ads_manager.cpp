@@ -82,7 +82,7 @@ void AdsManager::ShowVideoReward(int) {
   kd::Log::info("Video completed - Offer a reward to the player");
 }
 
-void AdsManager::ResetForTests() {
+void AdsManager::ResetClassState() {
   instance.reset();
   itemForUnlocking.reset();
 }

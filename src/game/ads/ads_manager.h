@@ -51,6 +51,6 @@ class AdsManager : public kd::Component {
 
   void onCreated() override;
 
-  // Forgets the cached manager and the asking entry (tests start fresh).
-  static void ResetForTests();
+  // Forgets the cached manager and the asking entry (a restart of the game, a new test world).
+  static void ResetClassState();
 };

@@ -41,7 +41,7 @@ class ExtraInfoModule : public kd::Component {
   // with the text.
   void FitContentToText();
 
-  static void ResetForTests() { instance.reset(); }
+  static void ResetClassState() { instance.reset(); }
   static void declareFields(kd::FieldList<ExtraInfoModule>& f);
 
   void onCreated() override;

@@ -244,7 +244,7 @@ kd::Sequence SoundManager::DuckMusic(kd::Handle<kd::AudioSource> stinger) {
   while (!glideMusic(1.0f, kDuckReturnSeconds)) co_await kd::wait::frame();
 }
 
-void SoundManager::ResetForTests() {
+void SoundManager::ResetClassState() {
   soundOn = 1;
   musicOn = 1;
   instance.reset();

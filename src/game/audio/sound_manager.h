@@ -40,8 +40,8 @@ class SoundManager : public kd::Component {
   // Lowers the playing music while `stinger` plays, then brings it back to full volume.
   kd::Sequence DuckMusic(kd::Handle<kd::AudioSource> stinger);
 
-  // Puts the class-level fields back to their first values (tests start fresh).
-  static void ResetForTests();
+  // Puts the class-level fields back to their first values (a restart of the game, a new test world).
+  static void ResetClassState();
 
   // One audio source per sound.
   kd::Handle<kd::AudioSource> buttonClick, popupArrive, popupDepart, smallParticle, bigParticle, iceMelting, liquidSuck,

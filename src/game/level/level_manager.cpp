@@ -76,7 +76,7 @@ void LevelManager::onCreated() {
   levelManager = this;
 }
 
-void LevelManager::ResetForTests() {
+void LevelManager::ResetClassState() {
   levelManager.reset();
   allItemsDone = false;
 }

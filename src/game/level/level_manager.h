@@ -134,8 +134,8 @@ class LevelManager : public kd::Component {
 
   void onCreated() override;
 
-  // Puts the class-level fields back to their first values (tests start fresh).
-  static void ResetForTests();
+  // Puts the class-level fields back to their first values (a restart of the game, a new test world).
+  static void ResetClassState();
 
  private:
   void setInnerItemsMovement(bool on);

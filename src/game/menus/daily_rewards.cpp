@@ -179,4 +179,4 @@ void DailyRewards::onApplicationPause(bool paused) {
 
 void DailyRewards::onApplicationQuit() { RecordVisitTime(engine()); }
 
-void DailyRewards::ResetForTests() { LevelReward = 0; }
+void DailyRewards::ResetClassState() { LevelReward = 0; }

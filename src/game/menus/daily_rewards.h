@@ -48,7 +48,7 @@ class DailyRewards : public kd::Component {
   // The coin count: from the counter's value up by `amount` in ten steps, then "VremeQuit" and the close.
   kd::Sequence CountCoins(int amount);
 
-  static void ResetForTests();
+  static void ResetClassState();
   static void declareFields(kd::FieldList<DailyRewards>& f);
 
   void onCreated() override;

@@ -108,7 +108,7 @@ void Rate::ShowRateMenu() {
   if (auto* animator = get<kd::Animator>()) animator->play("Open");
 }
 
-void Rate::ResetForTests() {
+void Rate::ResetClassState() {
   appStartedNumber = 0;
   alreadyRated = 0;
 }

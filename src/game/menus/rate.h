@@ -27,7 +27,7 @@ class Rate : public kd::Component {
   void HideRateMenu(kd::GameObject& menu);
   void ShowRateMenu();
 
-  static void ResetForTests();
+  static void ResetClassState();
   static void declareFields(kd::FieldList<Rate>& f);
   void onStart() override;
 

@@ -22,7 +22,7 @@ void BonePuzzleManager::declareFields(kd::FieldList<BonePuzzleManager>& f) {
       .setting("closeButtonFinishedAnimationHolder", &B::closeButtonFinishedAnimationHolder);
 }
 
-void BonePuzzleManager::ResetForTests() {
+void BonePuzzleManager::ResetClassState() {
   points = 0;
   bonePuzzleManager.reset();
 }

@@ -42,7 +42,7 @@ class BonePuzzleManager : public kd::Component {
   void onCreated() override;
   void onEnabled() override;
 
-  static void ResetForTests();
+  static void ResetClassState();
 
  private:
   kd::Sequence StartSequence();

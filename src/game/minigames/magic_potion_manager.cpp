@@ -79,7 +79,7 @@ void MagicPotionManager::declareFields(kd::FieldList<MagicPotionManager>& f) {
       .setting("makePotionAutomaticallyButton", &M::makePotionAutomaticallyButton);
 }
 
-void MagicPotionManager::ResetForTests() { magicPotionManager.reset(); }
+void MagicPotionManager::ResetClassState() { magicPotionManager.reset(); }
 
 void MagicPotionManager::onCreated() {
   // A board or shelf the child could never finish is refused here, with what is wrong with it.

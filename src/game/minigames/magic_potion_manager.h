@@ -82,7 +82,7 @@ class MagicPotionManager : public kd::Component {
   void onCreated() override;
   void onEnabled() override;
 
-  static void ResetForTests();
+  static void ResetClassState();
 
  private:
   kd::Sequence StartSequence();

@@ -45,7 +45,7 @@ void MouthBacteriaItemGameManager::declareFields(kd::FieldList<MouthBacteriaItem
       .setting("closeButtonFinishedAnimationHolder", &M::closeButtonFinishedAnimationHolder);
 }
 
-void MouthBacteriaItemGameManager::ResetForTests() {
+void MouthBacteriaItemGameManager::ResetClassState() {
   points = 0;
   gameManager.reset();
 }

@@ -48,7 +48,7 @@ class MouthBacteriaItemGameManager : public kd::Component {
   void onCreated() override;
   void onEnabled() override;
 
-  static void ResetForTests();
+  static void ResetClassState();
 
  private:
   kd::Sequence StartSequence();

@@ -140,7 +140,7 @@ std::string GlobalVariables::JoinEntries(const std::vector<std::string>& entries
   return out;
 }
 
-void GlobalVariables::ResetForTests() {
+void GlobalVariables::ResetClassState() {
   selectedCharacterIndex = 0;
   lastUnlockedCharacterIndex = 0;
   unlockNewLevelWhenLastLevelPassed = true;

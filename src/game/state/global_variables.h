@@ -49,8 +49,8 @@ class GlobalVariables : public kd::Component {
   // Joins entries with "," the way both keys are stored.
   static std::string JoinEntries(const std::vector<std::string>& entries);
 
-  // Puts every class-level field back to its value before any creation (tests start fresh).
-  static void ResetForTests();
+  // Puts every class-level field back to its value before any creation (a restart of the game, a new test world).
+  static void ResetClassState();
 
   void onCreated() override;
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/content_error.h"
-#include "platform/core/field_codec.h"
+#include "platform/core/field_json.h"
 
 namespace kd {
 
@@ -80,7 +80,7 @@ void readValue(const Json& j, TrackDef& track, TrackKey& key, const Where& w) {
     case TrackProperty::Color: {
       Color c;
       try {
-        FieldCodec<Color>::read(j, c, FieldReadContext{});
+        readColor(j, c);
       } catch (const FieldError& e) {
         w.fail(e.what());
       }

@@ -9,7 +9,6 @@
 #include "platform/audio/sound_folders.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
-#include "platform/render/renderer.h"
 
 namespace kd {
 
@@ -23,10 +22,7 @@ AudioSystem::AudioSystem(Engine& engine) : engine_(engine), backend_(std::make_u
   engine_.addStage(FrameStage::Input, [this] { update(); });
 }
 
-bool AudioSystem::firstFrameShown() const {
-  const Renderer* renderer = engine_.serviceIfCreated<Renderer>();
-  return renderer && renderer->hasWindow() && renderer->framesDrawn() > 0;
-}
+bool AudioSystem::firstFrameShown() const { return engine_.framesPresented() > 0; }
 
 void AudioSystem::openDevice() {
   devicePending_ = false;

@@ -1,6 +1,7 @@
 #include "platform/core/component_registry.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "platform/core/game_object.h"
@@ -22,6 +23,8 @@ const FieldInfo* ComponentType::field(std::string_view fieldName) const {
     if (f.name == fieldName) return &f;
   return nullptr;
 }
+
+Json FieldInfo::write(const Component& c) const { return codec->write(*codec, locate(const_cast<Component&>(c))); }
 
 bool ComponentRegistry::insert(std::unique_ptr<ComponentType> type) {
   auto& r = registry();

@@ -13,14 +13,22 @@
 
 namespace kd {
 
+// One declared field: its name, its kind, and where it sits in a component of its type.
 struct FieldInfo {
   std::string name;
   bool setting = true;  // false: state set by code (dumped, not read from scene files)
   const char* kind = "";
-  std::function<void(Component&, const Json&, const FieldReadContext&)> read;
-  std::function<Json(const Component&)> write;
-  std::function<void(const Component& from, Component& to)> copy;
-  std::function<void(Component&, const CloneMap&)> remap;
+  const FieldKind* codec = nullptr;
+  std::function<void*(Component&)> locate;
+
+  void read(Component& c, const Json& j, const FieldReadContext& ctx) const { codec->read(*codec, j, locate(c), ctx); }
+  Json write(const Component& c) const;  // component_registry.cpp
+  void copy(const Component& from, Component& to) const { codec->copy(locate(const_cast<Component&>(from)), locate(to)); }
+  // True when the field holds references into the scene (re-pointed on a clone).
+  bool refersToObjects() const { return codec->remap != nullptr; }
+  void remap(Component& c, const CloneMap& map) const {
+    if (codec->remap) codec->remap(*codec, locate(c), map);
+  }
 };
 
 struct ComponentType {
@@ -53,16 +61,9 @@ class FieldList {
     FieldInfo f;
     f.name = std::move(name);
     f.setting = setting;
-    f.kind = FieldCodec<V>::kind;
-    f.read = [member](Component& c, const Json& j, const FieldReadContext& ctx) {
-      FieldCodec<V>::read(j, static_cast<T&>(c).*member, ctx);
-    };
-    f.write = [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); };
-    f.copy = [member](const Component& from, Component& to) {
-      static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
-    };
-    if constexpr (requires(V & v, const CloneMap& m) { FieldCodec<V>::remap(v, m); })
-      f.remap = [member](Component& c, const CloneMap& map) { FieldCodec<V>::remap(static_cast<T&>(c).*member, map); };
+    f.codec = &FieldCodec<V>::kind();
+    f.kind = f.codec->name;
+    f.locate = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
     type_.fields.push_back(std::move(f));
   }
   ComponentType& type_;

@@ -97,6 +97,13 @@ class Engine {
   // True once notifyQuit ran (the quit hooks are not run a second time).
   bool quitNotified() const { return quitNotified_; }
   void requestQuit() { quitRequested_ = true; }
+  // The app goes to the background (true) or is back. Going there saves the changed settings at
+  // once, while the platform's notice is handled: the process may end without another word.
+  void notifyBackground(bool inBackground);
+  bool inBackground() const { return inBackground_; }
+  // A frame was presented in a window; the sound device opens after the first (AudioSystem).
+  void notifyFramePresented() { ++framesPresented_; }
+  long framesPresented() const { return framesPresented_; }
 
   // Facilities.
   SettingsStore& settings();
@@ -191,6 +198,8 @@ class Engine {
   std::vector<std::shared_ptr<void>> serviceOrder_;  // destroyed in reverse creation order
   bool quitRequested_ = false;
   bool quitNotified_ = false;
+  bool inBackground_ = false;
+  long framesPresented_ = 0;
   std::uint64_t transformChanges_ = 1;  // caches start at 0: never valid
   std::uint64_t hierarchyChanges_ = 1;
   std::uint64_t triggerStayHearersAdded_ = 0;

@@ -1,11 +1,20 @@
 #pragma once
 // How each kind of component field is read from a scene file, written to a dump, and copied when
 // an object tree is cloned. References to objects and components are paths in the scene.
+//
+// Every component header declares its fields, so this header stays free of the JSON library:
+// a field's kind is a table of plain functions over the field's address (FieldKind). The
+// templates here only say where a value's parts are (a list's entries, a handle's target, an
+// enumeration's number); what JSON each kind reads and writes is in field_codec.cpp, and the
+// few kinds of their own (a button's action, a grid's padding) beside their types.
 #include <array>
-#include <nlohmann/json.hpp>
+#include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -37,242 +46,240 @@ using CloneMap = std::unordered_map<const GameObject*, GameObject*>;
 
 std::string pathForDump(const GameObject* object);
 
+// One kind of field, type-erased: `value` is the address of the field.
+struct FieldKind {
+  const char* name = "";  // "bool", "int", "list", ... (the debug dump and error texts)
+  void (*read)(const FieldKind& kind, const Json& j, void* value, const FieldReadContext& ctx) = nullptr;
+  Json (*write)(const FieldKind& kind, const void* value) = nullptr;
+  void (*copy)(const void* from, void* to) = nullptr;
+  // Points references into a cloned tree at the copies; null for kinds that hold none.
+  void (*remap)(const FieldKind& kind, void* value, const CloneMap& map) = nullptr;
+
+  // Where the parts of a value are, for the kinds that need it.
+  // Whole numbers and enumerations.
+  long long (*getInt)(const void* value) = nullptr;
+  void (*setInt)(void* value, long long n) = nullptr;
+  // Floating-point numbers.
+  double (*getReal)(const void* value) = nullptr;
+  void (*setReal)(void* value, double n) = nullptr;
+  // Enumerations written by name: the names of 0, 1, 2, ...
+  const std::string_view* names = nullptr;
+  size_t nameCount = 0;
+  // Asset references: the file name.
+  std::string* (*text)(void* value) = nullptr;
+  // Component references.
+  Component* (*componentOn)(const GameObject& object) = nullptr;
+  Component* (*getComponent)(const void* value) = nullptr;
+  bool (*setComponent)(void* value, Component* component) = nullptr;  // false: not of the field's type
+  // Lists (size and resize) and fixed arrays (fixedCount).
+  const FieldKind* element = nullptr;
+  size_t fixedCount = 0;
+  size_t (*count)(const void* value) = nullptr;
+  void (*resize)(void* value, size_t n) = nullptr;
+  void* (*at)(void* value, size_t i) = nullptr;
+  // A fresh list to read into, so a failing entry leaves the field as it was.
+  void* (*make)() = nullptr;
+  void (*drop)(void* list) = nullptr;
+  void (*moveTo)(void* from, void* to) = nullptr;
+};
+
+// The parts of a list type L.
+struct ListParts {
+  size_t (*count)(const void*);
+  void (*resize)(void*, size_t);
+  void* (*at)(void*, size_t);
+  void* (*make)();
+  void (*drop)(void*);
+  void (*moveTo)(void*, void*);
+};
+
 template <class V, class Enable = void>
 struct FieldCodec;
 
-namespace detail {
-inline float number(const Json& j) {
-  if (!j.is_number()) throw FieldError("expected a number, found " + j.dump());
-  return j.get<float>();
+namespace field_parts {
+template <class V>
+void copy(const void* from, void* to) {
+  *static_cast<V*>(to) = *static_cast<const V*>(from);
 }
-template <size_t N>
-std::array<float, N> numbers(const Json& j) {
-  if (!j.is_array() || j.size() != N)
-    throw FieldError("expected an array of " + std::to_string(N) + " numbers, found " + j.dump());
-  std::array<float, N> out{};
-  for (size_t i = 0; i < N; ++i) out[i] = number(j[i]);
-  return out;
+template <class V>
+long long getInt(const void* v) {
+  return static_cast<long long>(*static_cast<const V*>(v));
 }
-}  // namespace detail
+template <class V>
+void setInt(void* v, long long n) {
+  *static_cast<V*>(v) = static_cast<V>(n);
+}
+template <class V>
+double getReal(const void* v) {
+  return static_cast<double>(*static_cast<const V*>(v));
+}
+template <class V>
+void setReal(void* v, double n) {
+  *static_cast<V*>(v) = static_cast<V>(n);
+}
+template <class L>
+ListParts list() {
+  return {[](const void* v) -> size_t { return static_cast<const L*>(v)->size(); },
+          [](void* v, size_t n) { static_cast<L*>(v)->resize(n); },
+          [](void* v, size_t i) -> void* { return &(*static_cast<L*>(v))[i]; },
+          []() -> void* { return new L(); },
+          [](void* v) { delete static_cast<L*>(v); },
+          [](void* from, void* to) { *static_cast<L*>(to) = std::move(*static_cast<L*>(from)); }};
+}
+template <class A>
+void* at(void* v, size_t i) {
+  return &(*static_cast<A*>(v))[i];
+}
+}  // namespace field_parts
+
+// The kinds whose JSON side is in field_codec.cpp. The ones shaped by a template take the
+// template's parts and fill in the rest.
+FieldKind customFieldKind(const char* name, void (*read)(const FieldKind&, const Json&, void*, const FieldReadContext&),
+                          Json (*write)(const FieldKind&, const void*), void (*copy)(const void*, void*),
+                          void (*remap)(const FieldKind&, void*, const CloneMap&) = nullptr);
+FieldKind integerFieldKind(const char* name, long long (*get)(const void*), void (*set)(void*, long long),
+                           void (*copy)(const void*, void*));
+FieldKind realFieldKind(double (*get)(const void*), void (*set)(void*, double), void (*copy)(const void*, void*));
+FieldKind namedEnumFieldKind(const std::string_view* names, size_t count, long long (*get)(const void*),
+                             void (*set)(void*, long long), void (*copy)(const void*, void*));
+FieldKind assetFieldKind(std::string* (*text)(void*), void (*copy)(const void*, void*));
+FieldKind componentFieldKind(Component* (*on)(const GameObject&), Component* (*get)(const void*),
+                             bool (*set)(void*, Component*), void (*copy)(const void*, void*));
+FieldKind listFieldKind(const FieldKind& element, const ListParts& parts, void (*copy)(const void*, void*));
+FieldKind arrayFieldKind(const FieldKind& element, size_t count, void* (*at)(void*, size_t), void (*copy)(const void*, void*));
+
+// Reads and writes one value through its kind (the sources of the kinds of their own).
+template <class V>
+void readFieldValue(const Json& j, V& v, const FieldReadContext& ctx) {
+  const FieldKind& kind = FieldCodec<V>::kind();
+  kind.read(kind, j, &v, ctx);
+}
+template <class V, class J = Json>  // J: the JSON type is complete only where this is used
+J writeFieldValue(const V& v) {
+  const FieldKind& kind = FieldCodec<V>::kind();
+  return kind.write(kind, &v);
+}
+template <class V>
+void remapFieldValue(V& v, const CloneMap& map) {
+  const FieldKind& kind = FieldCodec<V>::kind();
+  if (kind.remap) kind.remap(kind, &v, map);
+}
 
 template <>
 struct FieldCodec<bool> {
-  static constexpr const char* kind = "bool";
-  static void read(const Json& j, bool& v, const FieldReadContext&) {
-    if (!j.is_boolean()) throw FieldError("expected true or false, found " + j.dump());
-    v = j.get<bool>();
-  }
-  static Json write(const bool& v) { return v; }
+  static const FieldKind& kind();
 };
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
-  static constexpr const char* kind = "int";
-  static void read(const Json& j, V& v, const FieldReadContext&) {
-    if (!j.is_number_integer()) throw FieldError("expected a whole number, found " + j.dump());
-    v = j.get<V>();
+  static const FieldKind& kind() {
+    static const FieldKind k =
+        integerFieldKind("int", &field_parts::getInt<V>, &field_parts::setInt<V>, &field_parts::copy<V>);
+    return k;
   }
-  static Json write(const V& v) { return v; }
 };
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
-  static constexpr const char* kind = "float";
-  static void read(const Json& j, V& v, const FieldReadContext&) { v = static_cast<V>(detail::number(j)); }
-  static Json write(const V& v) { return v; }
+  static const FieldKind& kind() {
+    static const FieldKind k = realFieldKind(&field_parts::getReal<V>, &field_parts::setReal<V>, &field_parts::copy<V>);
+    return k;
+  }
 };
 
+// Enumerations are written as their numbers unless they name their values (ui_enum_codec.h).
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
-  static constexpr const char* kind = "enum";
-  static void read(const Json& j, V& v, const FieldReadContext&) {
-    if (!j.is_number_integer()) throw FieldError("expected a whole number (enumeration), found " + j.dump());
-    v = static_cast<V>(j.get<int>());
+  static const FieldKind& kind() {
+    static const FieldKind k =
+        integerFieldKind("enum", &field_parts::getInt<V>, &field_parts::setInt<V>, &field_parts::copy<V>);
+    return k;
   }
-  static Json write(const V& v) { return static_cast<int>(v); }
 };
 
 template <>
 struct FieldCodec<std::string> {
-  static constexpr const char* kind = "string";
-  static void read(const Json& j, std::string& v, const FieldReadContext&) {
-    if (!j.is_string()) throw FieldError("expected a text, found " + j.dump());
-    v = j.get<std::string>();
-  }
-  static Json write(const std::string& v) { return v; }
+  static const FieldKind& kind();
 };
 
 template <>
 struct FieldCodec<Vec2> {
-  static constexpr const char* kind = "vec2";
-  static void read(const Json& j, Vec2& v, const FieldReadContext&) {
-    auto a = detail::numbers<2>(j);
-    v = {a[0], a[1]};
-  }
-  static Json write(const Vec2& v) { return Json::array({v.x, v.y}); }
+  static const FieldKind& kind();
 };
 
+// [x, y, z]; [x, y] leaves z at 0.
 template <>
 struct FieldCodec<Vec3> {
-  static constexpr const char* kind = "vec3";
-  static void read(const Json& j, Vec3& v, const FieldReadContext&) {
-    if (j.is_array() && j.size() == 2) {
-      auto a = detail::numbers<2>(j);
-      v = {a[0], a[1], 0};
-      return;
-    }
-    auto a = detail::numbers<3>(j);
-    v = {a[0], a[1], a[2]};
-  }
-  static Json write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+  static const FieldKind& kind();
 };
 
+// [r, g, b(, a)] or "#rrggbb(aa)".
 template <>
 struct FieldCodec<Color> {
-  static constexpr const char* kind = "color";
-  static void read(const Json& j, Color& v, const FieldReadContext&);  // [r,g,b(,a)] or "#rrggbb(aa)"
-  static Json write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static const FieldKind& kind();
+};
+
+// Taken as it stands in the scene file.
+template <>
+struct FieldCodec<Json> {
+  static const FieldKind& kind();
 };
 
 template <class Tag>
 struct FieldCodec<AssetRef<Tag>> {
-  static constexpr const char* kind = "asset";
-  static void read(const Json& j, AssetRef<Tag>& v, const FieldReadContext&) {
-    if (j.is_null()) {
-      v.name.clear();
-      return;
-    }
-    if (!j.is_string()) throw FieldError("expected an asset file name, found " + j.dump());
-    v.name = j.get<std::string>();
+  static std::string* text(void* v) { return &static_cast<AssetRef<Tag>*>(v)->name; }
+  static const FieldKind& kind() {
+    static const FieldKind k = assetFieldKind(&text, &field_parts::copy<AssetRef<Tag>>);
+    return k;
   }
-  static Json write(const AssetRef<Tag>& v) { return v.name.empty() ? Json(nullptr) : Json(v.name); }
-};
-
-template <>
-struct FieldCodec<Json> {
-  static constexpr const char* kind = "json";
-  static void read(const Json& j, Json& v, const FieldReadContext&) { v = j; }
-  static Json write(const Json& v) { return v; }
 };
 
 // A reference to an object: its path in the scene.
 template <>
 struct FieldCodec<Handle<GameObject>> {
-  static constexpr const char* kind = "object";
-  static void read(const Json& j, Handle<GameObject>& v, const FieldReadContext& ctx) {
-    if (j.is_null()) {
-      v.reset();
-      return;
-    }
-    if (!j.is_string()) throw FieldError("expected an object path, found " + j.dump());
-    GameObject* found = ctx.lookup(j.get<std::string>());
-    if (!found) throw FieldError("no object at path \"" + j.get<std::string>() + "\"");
-    v = found;
-  }
-  static Json write(const Handle<GameObject>& v) { return v ? Json(pathForDump(v.get())) : Json(nullptr); }
-  static void remap(Handle<GameObject>& v, const CloneMap& map) {
-    if (auto it = map.find(v.get()); it != map.end()) v = it->second;
-  }
+  static const FieldKind& kind();
 };
 
 // A reference to a component: the path of its object; the field's type picks the component.
 template <class T>
 struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-  static constexpr const char* kind = "component";
-  static void read(const Json& j, Handle<T>& v, const FieldReadContext& ctx) {
-    if (j.is_null()) {
-      v.reset();
-      return;
-    }
-    if (!j.is_string()) throw FieldError("expected an object path, found " + j.dump());
-    GameObject* found = ctx.lookup(j.get<std::string>());
-    if (!found) throw FieldError("no object at path \"" + j.get<std::string>() + "\"");
-    T* c = found->get<T>();
-    if (!c) throw FieldError("the object \"" + j.get<std::string>() + "\" has no such component");
-    v = c;
+  static Component* on(const GameObject& object) { return object.get<T>(); }
+  static Component* get(const void* v) { return static_cast<const Handle<T>*>(v)->get(); }
+  static bool set(void* v, Component* c) {
+    T* t = c ? dynamic_cast<T*>(c) : nullptr;
+    if (c && !t) return false;
+    *static_cast<Handle<T>*>(v) = t;
+    return true;
   }
-  static Json write(const Handle<T>& v) { return v ? Json(pathForDump(&v->gameObject())) : Json(nullptr); }
-  static void remap(Handle<T>& v, const CloneMap& map) {
-    if (!v) return;
-    GameObject& owner = v->gameObject();
-    auto it = map.find(&owner);
-    if (it == map.end()) return;
-    size_t index = owner.componentIndex(*v);
-    const auto& comps = it->second->components();
-    if (index < comps.size())
-      if (auto* t = dynamic_cast<T*>(comps[index].get())) v = t;
+  static const FieldKind& kind() {
+    static const FieldKind k = componentFieldKind(&on, &get, &set, &field_parts::copy<Handle<T>>);
+    return k;
   }
 };
 
 template <class V>
 struct FieldCodec<std::vector<V>> {
-  static constexpr const char* kind = "list";
-  static void read(const Json& j, std::vector<V>& v, const FieldReadContext& ctx) {
-    if (!j.is_array()) throw FieldError("expected a list, found " + j.dump());
-    std::vector<V> out(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
-      try {
-        FieldCodec<V>::read(j[i], out[i], ctx);
-      } catch (const FieldError& e) {
-        throw FieldError("entry " + std::to_string(i) + ": " + e.what());
-      }
-    }
-    v = std::move(out);
-  }
-  static Json write(const std::vector<V>& v) {
-    Json out = Json::array();
-    for (const auto& e : v) out.push_back(FieldCodec<V>::write(e));
-    return out;
-  }
-  static void remap(std::vector<V>& v, const CloneMap& map) {
-    if constexpr (requires(V & e) { FieldCodec<V>::remap(e, map); })
-      for (auto& e : v) FieldCodec<V>::remap(e, map);
+  static const FieldKind& kind() {
+    using L = std::vector<V>;
+    static const FieldKind k = listFieldKind(FieldCodec<V>::kind(), field_parts::list<L>(), &field_parts::copy<L>);
+    return k;
   }
 };
 
 template <class V, size_t N>
 struct FieldCodec<std::array<V, N>> {
-  static constexpr const char* kind = "array";
-  static void read(const Json& j, std::array<V, N>& v, const FieldReadContext& ctx) {
-    if (!j.is_array() || j.size() > N)
-      throw FieldError("expected a list of at most " + std::to_string(N) + " entries, found " + j.dump());
-    for (size_t i = 0; i < j.size(); ++i) FieldCodec<V>::read(j[i], v[i], ctx);
-  }
-  static Json write(const std::array<V, N>& v) {
-    Json out = Json::array();
-    for (const auto& e : v) out.push_back(FieldCodec<V>::write(e));
-    return out;
-  }
-  static void remap(std::array<V, N>& v, const CloneMap& map) {
-    if constexpr (requires(V & e) { FieldCodec<V>::remap(e, map); })
-      for (auto& e : v) FieldCodec<V>::remap(e, map);
+  static const FieldKind& kind() {
+    using A = std::array<V, N>;
+    static const FieldKind k = arrayFieldKind(FieldCodec<V>::kind(), N, &field_parts::at<A>, &field_parts::copy<A>);
+    return k;
   }
 };
 
-// A list of flags. std::vector<bool> packs its entries, so the list codec above cannot hand out
-// references to them; this one reads and writes the entries by value.
+// A list of flags. std::vector<bool> packs its entries, so it has no entry addresses for the
+// list kind above; this one reads and writes the entries by value.
 template <>
 struct FieldCodec<std::vector<bool>> {
-  static constexpr const char* kind = "list";
-  static void read(const Json& j, std::vector<bool>& v, const FieldReadContext& ctx) {
-    if (!j.is_array()) throw FieldError("expected a list, found " + j.dump());
-    std::vector<bool> out(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
-      bool entry = false;
-      try {
-        FieldCodec<bool>::read(j[i], entry, ctx);
-      } catch (const FieldError& e) {
-        throw FieldError("entry " + std::to_string(i) + ": " + e.what());
-      }
-      out[i] = entry;
-    }
-    v = std::move(out);
-  }
-  static Json write(const std::vector<bool>& v) {
-    Json out = Json::array();
-    for (bool e : v) out.push_back(e);
-    return out;
-  }
+  static const FieldKind& kind();
 };
 
 }  // namespace kd

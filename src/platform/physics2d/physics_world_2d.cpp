@@ -6,7 +6,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/physics2d/collider_pointer_router.h"
-#include "platform/physics2d/draw_order.h"
+#include "platform/ui/draw_order.h"
 
 namespace kd {
 namespace {

@@ -8,7 +8,6 @@
 
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/render/picture_prefetch.h"
 #include "platform/render/runtime_sprites.h"
@@ -17,9 +16,9 @@
 #include "platform/render/texture_cache.h"
 #include "platform/resources/png_codec.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/storage/settings_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/raw_image.h"
+#include "platform/window/window.h"
 
 namespace kd {
 
@@ -31,9 +30,7 @@ class RendererBackend {
     texts.reset();
     textures.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
     if (surface) SDL_FreeSurface(surface);
-    if (subsystems) SDL_QuitSubSystem(subsystems);
   }
 
   bool start(Engine& engine, Color clear) {
@@ -55,32 +52,20 @@ class RendererBackend {
     return false;
   }
 
-  // Window coordinates to renderer pixels (they differ on high-density screens).
-  Vec2 pixelScale() const {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    if (!window) return {1, 1};
-    SDL_GetWindowSize(window, &ww, &wh);
-    if (ww <= 0 || wh <= 0 || !outputSize(ow, oh)) return {1, 1};
-    return {static_cast<float>(ow) / static_cast<float>(ww), static_cast<float>(oh) / static_cast<float>(wh)};
-  }
-
-  SDL_Window* window = nullptr;
+  SDL_Window* window = nullptr;  // the Window's, drawn into
   SDL_Renderer* renderer = nullptr;
   SDL_Surface* surface = nullptr;  // the headless frame
-  Uint32 subsystems = 0;
   // The window keeps what was presented (software drawing on its own surface): a frame can
   // repaint and present only the rectangles that changed.
   bool keepsFrame = false;
   std::unique_ptr<TextureCache> textures;
   std::unique_ptr<TextRenderer> texts;
   std::unique_ptr<SceneDrawer> drawer;
-  // The one pointer: the left mouse button, or the first finger down.
-  bool mouseDown = false;
-  bool fingerDown = false;
-  SDL_FingerID finger = 0;
 };
 
-Renderer::Renderer(Engine& engine) : engine_(engine) {
+// The window is asked for first, so it is made before the renderer and goes after it: an SDL
+// renderer never outlives its window.
+Renderer::Renderer(Engine& engine) : engine_(engine), window_(engine.service<Window>()) {
   engine_.addStage(FrameStage::Render, [this] { onRenderStage(); });
 }
 
@@ -89,15 +74,11 @@ Renderer::~Renderer() { close(); }
 bool Renderer::isOpen() const { return backend_ && backend_->renderer; }
 bool Renderer::hasWindow() const { return backend_ && backend_->window; }
 
-void Renderer::resizeWindow(int width, int height) {
-  if (!hasWindow() || width <= 0 || height <= 0) return;
-  SDL_SetWindowSize(backend_->window, width, height);
-  resized();
-  // The window's own size events are not pumped during a replay: draw it all again here.
-  redrawRequested_ = true;
+void Renderer::close() {
+  const bool hadWindow = hasWindow();
+  backend_.reset();  // the SDL renderer goes before its window
+  if (hadWindow) window_.close();
 }
-
-void Renderer::close() { backend_.reset(); }
 
 void Renderer::setClearColor(Color color) {
   clearColor_ = color;
@@ -106,35 +87,21 @@ void Renderer::setClearColor(Color color) {
 
 bool Renderer::openWindow(int width, int height, const std::string& title) {
   close();
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const bool accelerated = windowDrawing() == WindowDrawing::Accelerated;
   // Drawn in software, the window's own surface is shown as it is (shared memory under X11):
   // SDL would otherwise carry it through a GL texture, presenting the whole of it each time.
   if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!window_.open(width, height, title)) return false;
   auto backend = std::make_unique<RendererBackend>();
-  // Only video and events: joystick and haptic start-up can take seconds, and the sound device
-  // opens after the first frame is shown (AudioSystem).
-  const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-  if (SDL_InitSubSystem(wanted) != 0) {
-    Log::error(std::string("Can't start SDL video: ") + SDL_GetError());
-    return false;
-  }
-  backend->subsystems = wanted;
-  backend->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!backend->window) {
-    Log::error(std::string("Can't open the window: ") + SDL_GetError());
-    return false;
-  }
+  backend->window = window_.sdlWindow();
   if (accelerated) backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!backend->renderer) backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_SOFTWARE);
   if (!backend->renderer && !accelerated)
     backend->renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!backend->renderer) {
     Log::error(std::string("Can't make a renderer for the window: ") + SDL_GetError());
+    window_.close();
     return false;
   }
   SDL_RendererInfo info{};
@@ -150,8 +117,6 @@ bool Renderer::openHeadless(int width, int height) {
     return false;
   }
   auto backend = std::make_unique<RendererBackend>();
-  // Events only, so scripts and tests can push platform events; no video device is needed.
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) backend->subsystems = SDL_INIT_EVENTS;
   backend->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!backend->surface) {
     Log::error(std::string("Can't make the headless frame: ") + SDL_GetError());
@@ -169,114 +134,9 @@ bool Renderer::openHeadless(int width, int height) {
 void Renderer::adopt(std::unique_ptr<RendererBackend> backend) {
   backend->start(engine_, clearColor_);
   backend_ = std::move(backend);
-  background_ = false;
   redrawRequested_ = true;
-  resized();
-}
-
-void Renderer::resized() {
   int w = 0, h = 0;
-  if (!backend_ || !backend_->outputSize(w, h)) return;
-  engine_.service<Camera>().setScreenSize(w, h);
-  // Fed as well, so a recorded session carries the resize with its frame.
-  engine_.service<Input>().feedScreenSize(w, h);
-}
-
-void Renderer::setPaused(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  engine_.service<Input>().feedPause(paused);
-}
-
-bool Renderer::pumpEvents() {
-  Input& input = engine_.service<Input>();
-  bool came = false;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    came = true;
-    int width = 0, height = 0;
-    if (backend_) backend_->outputSize(width, height);
-    const Vec2 scale = backend_ ? backend_->pixelScale() : Vec2{1, 1};
-    // Window coordinates have their origin at the top left; the screen's is at the bottom left.
-    auto fromWindow = [&](int x, int y) {
-      return Vec2{static_cast<float>(x) * scale.x, static_cast<float>(height) - static_cast<float>(y) * scale.y};
-    };
-    auto fromFinger = [&](float x, float y) {
-      return Vec2{x * static_cast<float>(width), (1 - y) * static_cast<float>(height)};
-    };
-    switch (e.type) {
-      case SDL_QUIT:
-      case SDL_APP_TERMINATING:
-        input.feedQuit();
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        setPaused(true);
-        engine_.settings().flushIfChanged();
-        background_ = true;
-        break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        background_ = false;
-        redrawRequested_ = true;
-        setPaused(false);
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
-        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setPaused(false);
-        else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) resized();
-        // What the window shows may be gone: draw it again even if the scene stood still.
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
-            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-          redrawRequested_ = true;
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        redrawRequested_ = true;
-        break;
-      case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) input.feedBackKey();
-        else if (e.key.keysym.sym == SDLK_F11 && backend_ && backend_->window) {
-          const bool full = (SDL_GetWindowFlags(backend_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-          SDL_SetWindowFullscreen(backend_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          resized();
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !backend_) break;
-        if (backend_->fingerDown || backend_->mouseDown) break;
-        backend_->mouseDown = true;
-        input.feedPointerDown(fromWindow(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !backend_ || !backend_->mouseDown) break;
-        backend_->mouseDown = false;
-        input.feedPointerUp(fromWindow(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !backend_ || backend_->fingerDown) break;
-        input.feedPointerMove(fromWindow(e.motion.x, e.motion.y));
-        break;
-      case SDL_FINGERDOWN:
-        if (!backend_ || backend_->fingerDown || backend_->mouseDown) break;
-        backend_->fingerDown = true;
-        backend_->finger = e.tfinger.fingerId;
-        input.feedPointerDown(fromFinger(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERMOTION:
-        if (!backend_ || !backend_->fingerDown || e.tfinger.fingerId != backend_->finger) break;
-        input.feedPointerMove(fromFinger(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERUP:
-        if (!backend_ || !backend_->fingerDown || e.tfinger.fingerId != backend_->finger) break;
-        backend_->fingerDown = false;
-        input.feedPointerUp(fromFinger(e.tfinger.x, e.tfinger.y));
-        break;
-      default:
-        break;
-    }
-  }
-  return came;
+  if (backend_->outputSize(w, h)) window_.screenSizeChanged(w, h);
 }
 
 bool Renderer::drawFrame() {
@@ -319,6 +179,9 @@ bool Renderer::presentIfChanged() {
   if (engine_.scenes().activeSceneId() != prefetchedScene_) prefetchScene();
   SceneDrawer& drawer = *backend_->drawer;
   drawer.prepare(w, h);
+  const std::uint64_t contentLost = window_.shownContentLost();
+  if (contentLost != windowContentLostSeen_) redrawRequested_ = true;
+  windowContentLostSeen_ = contentLost;
   if (!redrawRequested_ && !drawer.changedSincePaint()) return false;
   // What the window shows may be gone or stale after a request: those frames are painted whole.
   const bool partly = backend_->keepsFrame && !redrawRequested_;
@@ -342,6 +205,7 @@ bool Renderer::presentIfChanged() {
   } else {
     SDL_RenderPresent(backend_->renderer);
   }
+  engine_.notifyFramePresented();
   return true;
 }
 
@@ -366,11 +230,6 @@ PixelImage Renderer::readFrame() {
   PixelImage image;
   readPixels(image, "read the frame");
   return image;
-}
-
-bool Renderer::waitForEvent(double seconds) {
-  const int ms = seconds > 0 ? static_cast<int>(seconds * 1000.0) : 0;
-  return SDL_WaitEventTimeout(nullptr, ms) == 1;
 }
 
 bool Renderer::readPixels(PixelImage& image, const std::string& what) {
@@ -452,7 +311,7 @@ bool Renderer::saveScreenshot(const std::filesystem::path& file) {
 void Renderer::requestScreenshot(const std::filesystem::path& file) { pendingScreenshot_ = file; }
 
 void Renderer::onRenderStage() {
-  if (background_) return;  // the pending screenshot waits for the app to come back
+  if (engine_.inBackground()) return;  // the pending screenshot waits for the app to come back
   if (!screenshotPending()) {
     if (hasWindow()) {
       presentIfChanged();
@@ -469,6 +328,8 @@ void Renderer::onRenderStage() {
   if (drawFrame()) {
     writeScreenshot(file);
     SDL_RenderPresent(backend_->renderer);
+    engine_.notifyFramePresented();
+    windowContentLostSeen_ = window_.shownContentLost();
     redrawRequested_ = false;
     int w = 0, h = 0;
     backend_->outputSize(w, h);

@@ -1,11 +1,11 @@
 #pragma once
-// Drawing the scene with SDL2: the game window (or a headless software frame), platform events
-// turned into input, and screenshots.
+// Drawing the scene with SDL2 into the game window (Window) or a headless software frame,
+// presenting it, and screenshots.
 //
 // The 720 x 1280 reference frame is letterboxed into the window (black bars). At
 // FrameStage::Render a window frame is drawn and presented only when it would look different
-// from the one on the screen (see FrameSignature) or the window asks for it (shown, exposed,
-// resized, back from the background); an idle screen costs next to nothing. A window drawn in
+// from the one on the screen (see FrameSignature) or the window says what it showed may be gone
+// (shown, exposed, resized, back from the background); an idle screen costs next to nothing. A window drawn in
 // software keeps its pixels between frames, so only the rectangles that changed are painted and
 // presented (a pulsing button costs its own rectangle, not the screen); a request from the
 // window, or an accelerated renderer, whose back buffer is lost at each present, paints it whole.
@@ -15,14 +15,11 @@
 // KIDDOC_RENDERER=accelerated (or "software") chooses; Android draws accelerated. Root canvases (and nested canvases that override
 // sorting) are layers ordered by sortingOrder, then hierarchy order; inside a layer objects draw
 // depth first, parents before children. Headless, nothing is drawn unless a screenshot is asked
-// for. Nothing is drawn while the app is in the background.
-//
-// Events: the left mouse button and one finger are the one pointer (SDL's touch-to-mouse and
-// mouse-to-touch copies are switched off, so a tap never counts twice); Escape and the Android
-// back key are the back key; focus and background notices pause and resume (the settings are
-// flushed as the app goes to the background); closing the window quits. F11 toggles full screen.
+// for. Nothing is drawn while the app is in the background (Engine::inBackground). Each window
+// frame presented is told to the engine (Engine::notifyFramePresented).
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -39,6 +36,7 @@ class Engine;
 class GameObject;
 class Text;
 class RendererBackend;
+class Window;
 
 class Renderer {
  public:
@@ -47,20 +45,15 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // A resizable game window; false (and a logged error) when SDL can't make one.
+  // Opens the game window (Window) and draws into it; false (and a logged error) when SDL can't
+  // make the window or a renderer for it.
   bool openWindow(int width, int height, const std::string& title);
   // A software frame of the given size without a window (works with SDL_VIDEODRIVER=dummy).
   bool openHeadless(int width = 720, int height = 1280);
   bool isOpen() const;
   bool hasWindow() const;
-  // Gives the window this size in pixels (a replayed resize); nothing without a window.
-  void resizeWindow(int width, int height);
+  // Stops drawing; a window opened by openWindow closes with it.
   void close();
-
-  // Platform events to the engine's Input (pointer, back key, pause/resume, quit); window
-  // resizes go to the Camera and are fed to the Input too; F11 toggles full screen. Call once
-  // before each engine frame. True when any platform event came.
-  bool pumpEvents();
 
   // Draws the current scene now and writes it as a PNG (folders made as needed); false (and a
   // logged error) on failure. Opens a headless frame first if nothing is open.
@@ -87,11 +80,6 @@ class Renderer {
 
   // The next window frame is drawn and presented even when nothing in it changed.
   void requestRedraw() { redrawRequested_ = true; }
-  // Waits at most `seconds` for a platform event (not taken from the queue); true when one came.
-  bool waitForEvent(double seconds);
-
-  // True between "the app goes to the background" and "it is back": nothing is drawn then.
-  bool inBackground() const { return background_; }
   // Frames drawn so far (window frames presented and screenshots; tests and diagnostics).
   long framesDrawn() const { return framesDrawn_; }
   // The target rectangles the last drawn window frame painted and presented (tests, diagnostics).
@@ -113,22 +101,20 @@ class Renderer {
   bool writeScreenshot(const std::filesystem::path& file);
   // The drawn frame's pixels; false (and logged with `what`) when they can't be read.
   bool readPixels(PixelImage& image, const std::string& what);
-  void setPaused(bool paused);
   // Takes a freshly opened window or headless frame into use.
   void adopt(std::unique_ptr<RendererBackend> backend);
-  void resized();
   // After every window frame, drawn or not (a still screen may not draw again for long), and
   // every screenshot: lets go of pictures decoded ahead that nobody took and their memory.
   void letGoOfLeftovers();
 
   Engine& engine_;
+  Window& window_;
   std::unique_ptr<RendererBackend> backend_;
   std::filesystem::path pendingScreenshot_;
   PngRows screenshotRows_;
   Color clearColor_{0.19f, 0.30f, 0.47f, 1};
-  bool background_ = false;
-  bool paused_ = false;
   bool redrawRequested_ = true;
+  std::uint64_t windowContentLostSeen_ = 0;  // Window::shownContentLost() at the last window frame
   long framesDrawn_ = 0;
   int prefetchedScene_ = -1;
   std::vector<SDL_Rect> repainted_;

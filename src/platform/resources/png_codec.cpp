@@ -95,9 +95,10 @@ std::vector<std::uint8_t> PngCodec::encode(const PngRows& rows) {
                           std::to_string(rows.width) + "x" + std::to_string(rows.height) + " pixels");
   // Kept from call to call (screenshots come one after another, and fresh pages cost more than
   // reusing them) and left uninitialised: flat art packs to a small part of its bound, and only
-  // the pages written are ever in memory.
-  static std::unique_ptr<std::uint8_t[]> packed;
-  static size_t packedCapacity = 0;
+  // the pages written are ever in memory. One a thread: pictures saved on a worker thread must
+  // not pack into the buffer a screenshot is being packed into.
+  thread_local std::unique_ptr<std::uint8_t[]> packed;
+  thread_local size_t packedCapacity = 0;
   std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(libdeflate_alloc_compressor(1),
                                                                                             &libdeflate_free_compressor);
   if (!compressor) throw ImageCodecError("Can't encode image: out of memory");

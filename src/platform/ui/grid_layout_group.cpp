@@ -5,22 +5,26 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/field_json.h"
 #include "platform/ui/ui_pointer_router.h"
 
 namespace kd {
 
 KD_REGISTER_COMPONENT(GridLayoutGroup, "GridLayoutGroup");
 
-void FieldCodec<Padding>::read(const Json& j, Padding& v, const FieldReadContext&) {
+namespace {
+
+void readPadding(const FieldKind&, const Json& j, void* value, const FieldReadContext&) {
+  Padding& v = *static_cast<Padding*>(value);
   if (j.is_array()) {
-    auto a = detail::numbers<4>(j);
+    auto a = fieldNumbers<4>(j);
     v = {a[0], a[1], a[2], a[3]};
     return;
   }
   if (!j.is_object()) throw FieldError("expected {\"left\", \"right\", \"top\", \"bottom\"} or [l, r, t, b], found " + j.dump());
   Padding p;
   for (auto& [key, value] : j.items()) {
-    float n = detail::number(value);
+    float n = fieldNumber(value);
     if (key == "left") p.left = n;
     else if (key == "right") p.right = n;
     else if (key == "top") p.top = n;
@@ -28,6 +32,18 @@ void FieldCodec<Padding>::read(const Json& j, Padding& v, const FieldReadContext
     else throw FieldError("unknown padding side \"" + key + "\"");
   }
   v = p;
+}
+
+Json writePadding(const FieldKind&, const void* value) {
+  const Padding& v = *static_cast<const Padding*>(value);
+  return Json{{"left", v.left}, {"right", v.right}, {"top", v.top}, {"bottom", v.bottom}};
+}
+
+}  // namespace
+
+const FieldKind& FieldCodec<Padding>::kind() {
+  static const FieldKind k = customFieldKind("padding", readPadding, writePadding, &field_parts::copy<Padding>);
+  return k;
 }
 
 namespace {

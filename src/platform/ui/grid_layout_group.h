@@ -30,12 +30,11 @@ struct Padding {
   bool operator==(const Padding&) const = default;
 };
 
+// {"left": l, "right": r, "top": t, "bottom": b} (missing sides 0) or [left, right, top, bottom];
+// grid_layout_group.cpp.
 template <>
 struct FieldCodec<Padding> {
-  static constexpr const char* kind = "padding";
-  // {"left": l, "right": r, "top": t, "bottom": b} (missing sides 0) or [left, right, top, bottom].
-  static void read(const Json& j, Padding& v, const FieldReadContext& ctx);
-  static Json write(const Padding& v) { return Json{{"left", v.left}, {"right", v.right}, {"top", v.top}, {"bottom", v.bottom}}; }
+  static const FieldKind& kind();
 };
 
 class GridLayoutGroup : public Component {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/engine.h"
+#include "platform/core/field_json.h"
 #include "platform/log/log.h"
 
 namespace kd {
@@ -116,7 +117,9 @@ bool UiActionCall::invoke() const {
   return UiActions::invoke(*t, method, argument);
 }
 
-void FieldCodec<UiActionCall>::read(const Json& j, UiActionCall& v, const FieldReadContext& ctx) {
+namespace {
+
+void readAction(const FieldKind&, const Json& j, void* value, const FieldReadContext& ctx) {
   if (!j.is_object()) throw FieldError("expected {\"target\": path, \"method\": name}, found " + j.dump());
   for (auto& [key, value] : j.items())
     if (key != "target" && key != "method" && key != "argument") throw FieldError("unknown key \"" + key + "\" in an action");
@@ -125,7 +128,7 @@ void FieldCodec<UiActionCall>::read(const Json& j, UiActionCall& v, const FieldR
   UiActionCall call;
   call.method = j["method"].get<std::string>();
   if (!j.contains("target")) throw FieldError("the action \"" + call.method + "\" needs a \"target\"");
-  FieldCodec<Handle<GameObject>>::read(j["target"], call.target, ctx);
+  readFieldValue(j["target"], call.target, ctx);
   if (!call.target) throw FieldError("the action \"" + call.method + "\" needs a \"target\"");
   if (j.contains("argument")) {
     const Json& a = j["argument"];
@@ -135,13 +138,25 @@ void FieldCodec<UiActionCall>::read(const Json& j, UiActionCall& v, const FieldR
   }
   if (!UiActions::canInvoke(*call.target, call.method))
     throw FieldError("the object \"" + call.target->path() + "\" has no action \"" + call.method + "\"");
-  v = std::move(call);
+  *static_cast<UiActionCall*>(value) = std::move(call);
 }
 
-Json FieldCodec<UiActionCall>::write(const UiActionCall& v) {
-  Json out = {{"target", FieldCodec<Handle<GameObject>>::write(v.target)}, {"method", v.method}};
+Json writeAction(const FieldKind&, const void* value) {
+  const UiActionCall& v = *static_cast<const UiActionCall*>(value);
+  Json out = {{"target", writeFieldValue(v.target)}, {"method", v.method}};
   if (!v.argument.empty()) out["argument"] = v.argument;
   return out;
+}
+
+void remapAction(const FieldKind&, void* value, const CloneMap& map) {
+  remapFieldValue(static_cast<UiActionCall*>(value)->target, map);
+}
+
+}  // namespace
+
+const FieldKind& FieldCodec<UiActionCall>::kind() {
+  static const FieldKind k = customFieldKind("action", readAction, writeAction, &field_parts::copy<UiActionCall>, remapAction);
+  return k;
 }
 
 }  // namespace kd

@@ -62,12 +62,10 @@ struct UiActionCall {
   bool invoke() const;
 };
 
+// {"target": path, "method": name(, "argument": value)}; ui_actions.cpp.
 template <>
 struct FieldCodec<UiActionCall> {
-  static constexpr const char* kind = "action";
-  static void read(const Json& j, UiActionCall& v, const FieldReadContext& ctx);
-  static Json write(const UiActionCall& v);
-  static void remap(UiActionCall& v, const CloneMap& map) { FieldCodec<Handle<GameObject>>::remap(v.target, map); }
+  static const FieldKind& kind();
 };
 
 }  // namespace kd

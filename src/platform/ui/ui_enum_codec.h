@@ -2,7 +2,6 @@
 // Scene files may name the values of the UI's enumerations ("movementType": "Clamped") or give
 // their numbers. Values must run 0, 1, 2, ... in the order of the names.
 #include <iterator>
-#include <string>
 #include <string_view>
 
 #include "platform/core/component_registry.h"
@@ -15,31 +14,11 @@ struct EnumNames;
 
 template <class E>
 struct NamedEnumCodec {
-  static constexpr const char* kind = "enum";
-  static void read(const Json& j, E& v, const FieldReadContext&) {
+  static const FieldKind& kind() {
     constexpr auto& names = EnumNames<E>::names;
-    constexpr int count = static_cast<int>(std::size(names));
-    if (j.is_string()) {
-      std::string text = j.get<std::string>();
-      for (int i = 0; i < count; ++i)
-        if (names[i] == text) {
-          v = static_cast<E>(i);
-          return;
-        }
-      std::string known;
-      for (int i = 0; i < count; ++i) known += (i ? ", " : "") + std::string(names[i]);
-      throw FieldError("unknown value " + j.dump() + " (one of " + known + ")");
-    }
-    if (!j.is_number_integer()) throw FieldError("expected a value name or number, found " + j.dump());
-    int n = j.get<int>();
-    if (n < 0 || n >= count) throw FieldError("value " + std::to_string(n) + " is out of range");
-    v = static_cast<E>(n);
-  }
-  static Json write(const E& v) {
-    constexpr auto& names = EnumNames<E>::names;
-    int n = static_cast<int>(v);
-    if (n >= 0 && n < static_cast<int>(std::size(names))) return std::string(names[n]);
-    return n;
+    static const FieldKind k = namedEnumFieldKind(names, std::size(names), &field_parts::getInt<E>, &field_parts::setInt<E>,
+                                                  &field_parts::copy<E>);
+    return k;
   }
 };
 

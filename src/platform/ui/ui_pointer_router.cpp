@@ -11,7 +11,7 @@
 #include "platform/ui/grid_layout_group.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/scroll_rect.h"
-#include "platform/physics2d/draw_order.h"
+#include "platform/ui/draw_order.h"
 
 namespace kd {
 namespace {

@@ -35,8 +35,8 @@ std::string managerJson(const std::string& rules) {
 
 class ChestTest : public ::testing::Test {
  protected:
-  void SetUp() override { AdModuleManager::ResetForTests(); }
-  void TearDown() override { AdModuleManager::ResetForTests(); }
+  void SetUp() override { AdModuleManager::ResetClassState(); }
+  void TearDown() override { AdModuleManager::ResetClassState(); }
   kd::SimulatedHost* host(TestWorld& world) {
     kd::SimulatedHost::Config config;
     config.mode = kd::SimulatedHostMode::Manual;
@@ -47,7 +47,7 @@ class ChestTest : public ::testing::Test {
     return raw;
   }
   AdModuleManager* make(TestWorld& world, const std::string& rules) {
-    AdModuleManager::ResetForTests();
+    AdModuleManager::ResetClassState();
     world->service<kd::Camera>().setScreenSize(720, 1280);
     world.load(managerJson(rules));
     world.frame();
@@ -140,7 +140,7 @@ TEST_F(ChestTest, TheGameStartChestComesOncePerInstallation) {
   // The next start of the same installation: the stored mark keeps it away.
   for (auto* manager : world->findAllComponents<AdModuleManager>(true)) manager->gameObject().destroy();
   world.frame();
-  AdModuleManager::ResetForTests();
+  AdModuleManager::ResetClassState();
   world.load(managerJson(rules));
   m = AdModuleManager::Instance();
   world.seconds(3.5);

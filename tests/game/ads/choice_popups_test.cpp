@@ -15,7 +15,7 @@
 namespace {
 
 TEST(ChoicePopups, TheLevelsPopupsLockTheirLastFourDesignsInLockOrder) {
-  LevelManager::ResetForTests();
+  LevelManager::ResetClassState();
   kd::test::TestWorld w;
   ASSERT_TRUE(w->service<kd::SceneManager>().loadNow("Level"));
   w.frame();

@@ -36,11 +36,11 @@ constexpr const char* kModule = R"({"name":"ExtraInfoModule",
 class ExtraInfoModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ExtraInfoModule::ResetForTests();
+    ExtraInfoModule::ResetClassState();
     root = w.load(kModule);
     module = root->get<ExtraInfoModule>();
   }
-  void TearDown() override { ExtraInfoModule::ResetForTests(); }
+  void TearDown() override { ExtraInfoModule::ResetClassState(); }
   kd::Button* button(const char* path) { return root->find(path)->get<kd::Button>(); }
   std::string content() { return root->find("ShowInfoPanel/Content")->get<kd::Text>()->text; }
   bool menuShown() { return root->find("ExtraInfoPanel")->activeSelf(); }
@@ -63,7 +63,7 @@ TEST(ExtraInfoModuleLanguages, EachDocumentButtonShowsItsTextInThePlayersLanguag
   };
   const char* cultures[] = {"en-US", "de-DE", "zh-CN"};
   for (int column = 0; column < 3; ++column) {
-    ExtraInfoModule::ResetForTests();
+    ExtraInfoModule::ResetClassState();
     TestWorld w(TestWorld::Options{.culture = cultures[column]});
     kd::GameObject* root = w.load(kModule);
     root->get<ExtraInfoModule>()->ShowExtraInfoPanel();
@@ -78,14 +78,14 @@ TEST(ExtraInfoModuleLanguages, EachDocumentButtonShowsItsTextInThePlayersLanguag
         }
       root->find("ShowInfoPanel/btnClose")->get<kd::Button>()->click();
     }
-    ExtraInfoModule::ResetForTests();
+    ExtraInfoModule::ResetClassState();
   }
 }
 
 // The real panel: the scrolled text is as long as the document, never three screens of blank.
 TEST(ExtraInfoModulePanel, TheScrollIsAsLongAsTheText) {
   for (const char* culture : {"en-US", "zh-CN"}) {
-    ExtraInfoModule::ResetForTests();
+    ExtraInfoModule::ResetClassState();
     TestWorld w(TestWorld::Options{.culture = culture});
     ASSERT_TRUE(w->scenes().loadBuildList());
     ASSERT_TRUE(w->scenes().loadNow("MainScene"));
@@ -105,7 +105,7 @@ TEST(ExtraInfoModulePanel, TheScrollIsAsLongAsTheText) {
       EXPECT_LE(height, std::max(view, *measured + 60)) << "and the scroll ends with it";
       module->CloseShowInfoPanel();
     }
-    ExtraInfoModule::ResetForTests();
+    ExtraInfoModule::ResetClassState();
   }
 }
 

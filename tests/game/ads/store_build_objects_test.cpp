@@ -53,7 +53,7 @@ TEST(StoreBuildObjects, TheHealthNoticeStaysOnlyOnOppoAndTheCurtainBackingIsBlac
 
 TEST(StoreBuildObjects, AFullyTreatedPatientIsToldOnceEachTimeNotEveryFrame) {
   TestWorld w;
-  LevelManager::ResetForTests();
+  LevelManager::ResetClassState();
   w.load(R"({"name":"Level","components":[{"type":"CheckLevel"}]})");
   w.frames(5);
   EXPECT_EQ(linesSaying(w, "全部完成"), 0u);
@@ -65,7 +65,7 @@ TEST(StoreBuildObjects, AFullyTreatedPatientIsToldOnceEachTimeNotEveryFrame) {
   LevelManager::allItemsDone = true;
   w.frames(3);
   EXPECT_EQ(linesSaying(w, "全部完成"), 2u) << "the next patient treated is told again";
-  LevelManager::ResetForTests();
+  LevelManager::ResetClassState();
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ class SoundFiles : public ::testing::Test {
       problems = std::string("the mixer did not open at 44.1 kHz, 16-bit stereo: ") + SDL_GetError();
       return;
     }
-    SoundManager::ResetForTests();
+    SoundManager::ResetClassState();
     kd::AssetPaths::setRoot({});
     {
       kd::test::TestWorld w;
@@ -87,7 +87,7 @@ class SoundFiles : public ::testing::Test {
         sounds.push_back(std::move(sound));
       }
     }
-    SoundManager::ResetForTests();
+    SoundManager::ResetClassState();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }

@@ -97,8 +97,8 @@ nlohmann::json scene() {
 
 class SoundManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { SoundManager::ResetForTests(); }
-  void TearDown() override { SoundManager::ResetForTests(); }
+  void SetUp() override { SoundManager::ResetClassState(); }
+  void TearDown() override { SoundManager::ResetClassState(); }
 
   // Builds the scene and runs the first frame (the manager's start).
   void start() {
@@ -221,7 +221,7 @@ TEST_F(SoundManagerTest, AFadeOutStepsDownEveryFrameThenStopsAtFullVolume) {
   for (const Case c : {Case{1.0f, 34}, Case{0.5f, 17}}) {
     SCOPED_TRACE(c.volume);
     TestWorld world;
-    SoundManager::ResetForTests();
+    SoundManager::ResetClassState();
     world.load(scene());
     world.frame();
     auto* selection = world->find("SoundManager/characterSelected")->get<kd::AudioSource>();
@@ -429,7 +429,7 @@ TEST_F(SoundManagerTest, AStoredSwitchOtherThan0Or1ReadsAsOnAndIsLogged) {
                         {"1", "\"SoundOn\" holds \"1\", not 0 or 1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored.dump());
-    SoundManager::ResetForTests();
+    SoundManager::ResetClassState();
     TestWorld fresh;
     if (c.stored.is_string())
       fresh->settings().setString("SoundOn", c.stored.get<std::string>());

@@ -43,13 +43,13 @@ class HealedPictureCameraTest : public ::testing::Test {
  protected:
   explicit HealedPictureCameraTest(bool withGallery = false) : w(TestWorld::Options{.withPicturesDir = withGallery}) {}
   void SetUp() override {
-    LevelManager::ResetForTests();
+    LevelManager::ResetClassState();
     w.load(kScene);
     w.frame();
     level = w->findByName("Level")->get<LevelManager>();
     camera = w->findByName("HealedPicture")->get<HealedPictureCamera>();
   }
-  void TearDown() override { LevelManager::ResetForTests(); }
+  void TearDown() override { LevelManager::ResetClassState(); }
   bool cameraShown() { return camera->cameraButton->activeSelf(); }
   void healAndTakeThePicture() {
     level->currentPhase = 1;

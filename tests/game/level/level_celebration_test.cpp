@@ -22,7 +22,7 @@ Json states(std::initializer_list<const char*> names) {
 class LevelCelebrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LevelManager::ResetForTests();
+    LevelManager::ResetClassState();
     auto& animation = w->service<kd::AnimationSystem>();
     auto layer = [](const char* first, Json s) { return Json{{"defaultState", first}, {"states", s}}; };
     animation.defineController("star.json", {{"layers", {layer("StarEmpty", states({"StarEmpty", "StarFilled"}))}}});
@@ -49,7 +49,7 @@ class LevelCelebrationTest : public ::testing::Test {
     level->characterAnimator = w->find("Level/Figure")->get<kd::Animator>();
     w.frame();
   }
-  void TearDown() override { LevelManager::ResetForTests(); }
+  void TearDown() override { LevelManager::ResetClassState(); }
 
   std::string state(const char* path, int layer = 0) { return w->find(path)->get<kd::Animator>()->currentStateName(layer); }
 

@@ -19,12 +19,12 @@ using Json = nlohmann::json;
 class LevelManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LevelManager::ResetForTests();
-    SoundManager::ResetForTests();
+    LevelManager::ResetClassState();
+    SoundManager::ResetClassState();
   }
   void TearDown() override {
-    LevelManager::ResetForTests();
-    SoundManager::ResetForTests();
+    LevelManager::ResetClassState();
+    SoundManager::ResetClassState();
   }
   // A level controller with the given settings on the object "Level".
   LevelManager& level(Json settings = Json::object()) {
@@ -168,7 +168,7 @@ TEST_F(LevelManagerTest, OnlyAFinishedPhaseBeforeTheLastShowsTheNextPhaseButton)
     {"name": "Healed", "components": [{"type": "AudioSource", "clip": "PatientHealedStinger.ogg"}]}]})");
   auto& audio = w->service<kd::AudioSystem>();
   for (const Case& c : cases) {
-    LevelManager::ResetForTests();
+    LevelManager::ResetClassState();
     w.load(Json{{"name", "Next"}, {"active", false}});
     LevelManager& l = level({{"nextPhaseButton", "Next"}});
     l.phaseQuests = {3, 3, 3, 1};

@@ -179,7 +179,7 @@ struct LevelWorld {
   // `levelPatch` is merged into the level controller's settings.
   LevelWorld(const std::vector<Tool>& tools, const std::string& levelEntries, int patient = 0, const Json& levelPatch = Json::object())
       : assets(levelEntries) {
-    LevelManager::ResetForTests();
+    LevelManager::ResetClassState();
     GlobalVariables::selectedCharacterIndex = patient;
     defineControllers(w.engine());
     Json scene = levelScene(tools);
@@ -188,7 +188,7 @@ struct LevelWorld {
     level = w->find("Level")->get<LevelManager>();
   }
   ~LevelWorld() {
-    LevelManager::ResetForTests();
+    LevelManager::ResetClassState();
     GlobalVariables::selectedCharacterIndex = 0;
   }
 

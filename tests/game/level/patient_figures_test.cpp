@@ -19,7 +19,7 @@ struct Faces {
 };
 
 TEST(PatientFigures, EveryTemplateHasItsOwnPicturesAndAllFourExpressions) {
-  LevelManager::ResetForTests();
+  LevelManager::ResetClassState();
   TestWorld w;
   ASSERT_TRUE(w->service<kd::SceneManager>().loadNow("Level"));
   kd::GameObject* canvas = w->find("Canvas");
@@ -58,7 +58,7 @@ TEST(PatientFigures, EveryTemplateHasItsOwnPicturesAndAllFourExpressions) {
     w.frame();
     EXPECT_TRUE(figure->find("Clothes")->activeSelf());
   }
-  LevelManager::ResetForTests();
+  LevelManager::ResetClassState();
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using kd::test::TestWorld;
 // The names of the spots each of the patient's tools chose, by tool name (the shared dressing
 // has one place on every patient and is left out).
 std::map<std::string, std::string> chosenSpots(int patient, uint32_t seed) {
-  LevelManager::ResetForTests();
+  LevelManager::ResetClassState();
   GlobalVariables::selectedCharacterIndex = patient;
   TestWorld::Options options;
   options.seed = seed;
@@ -44,7 +44,7 @@ std::map<std::string, std::string> chosenSpots(int patient, uint32_t seed) {
     for (auto& n : names) joined += n + " ";
     out[tool->name()] = joined;
   }
-  LevelManager::ResetForTests();
+  LevelManager::ResetClassState();
   GlobalVariables::selectedCharacterIndex = 0;
   return out;
 }

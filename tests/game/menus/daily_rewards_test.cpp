@@ -40,8 +40,8 @@ kd::DateTime at(int y, int m, int d, int hour = 10) { return kd::DateTime{y, m, 
 
 class DailyRewardsTest : public ::testing::Test {
  protected:
-  void SetUp() override { DailyRewards::ResetForTests(); }
-  void TearDown() override { DailyRewards::ResetForTests(); }
+  void SetUp() override { DailyRewards::ResetClassState(); }
+  void TearDown() override { DailyRewards::ResetClassState(); }
 
   // The main menu opens on `today` with the given stored keys.
   DailyRewards* open(TestWorld& world, kd::DateTime today, std::optional<std::string> quit, int storedDay) {
@@ -124,7 +124,7 @@ TEST_F(DailyRewardsTest, StoredDatePairsDecideTheDayShown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DailyRewards::ResetForTests();
+    DailyRewards::ResetClassState();
     TestWorld::Options options;
     options.culture = c.culture;
     TestWorld world(options);
@@ -217,7 +217,7 @@ TEST_F(DailyRewardsTest, TheCollectButtonCountsOnDayFiveAndClosesDaySix) {
   EXPECT_EQ(counter(world), "500");
   EXPECT_FALSE(world->findByName("DailyReward", true)->activeSelf()) << "the departure switches the popup off";
 
-  DailyRewards::ResetForTests();
+  DailyRewards::ResetClassState();
   TestWorld sixth;
   auto* last = open(sixth, at(2026, 3, 15), "2026-03-14T09:00:00", 5);
   last->CollectButtonPressed();

@@ -63,10 +63,10 @@ class MenuAssets {
 
 struct MenuWorld {
   explicit MenuWorld(kd::test::TestWorld::Options options = {}) : w(options) {
-    GlobalVariables::ResetForTests();
+    GlobalVariables::ResetClassState();
     setUp();
   }
-  ~MenuWorld() { GlobalVariables::ResetForTests(); }
+  ~MenuWorld() { GlobalVariables::ResetClassState(); }
 
   void setUp() {
     w->scenes().setBuildList({"Start", "Splash", "CharacterSelect", "Level", "MainScene"});

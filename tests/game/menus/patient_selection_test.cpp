@@ -106,7 +106,7 @@ TEST(SnapList, TheLayoutFollowsTheCellSizeAndSpacing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("cell " + std::to_string(c.s.cell) + " spacing " + std::to_string(c.s.spacing) + (c.s.horizontal ? " row" : " column"));
-    GlobalVariables::ResetForTests();
+    GlobalVariables::ResetClassState();
     SelectionWorld w(c.s);
     ASSERT_TRUE(w.open());
     ScrollRectSnapController& list = w.list();
@@ -127,7 +127,7 @@ TEST(SnapList, TheLayoutFollowsTheCellSizeAndSpacing) {
 }
 
 TEST(SnapList, SlotRangesOverlapByOneUnitAndTheLowerSlotWins) {
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   SelectionWorld w;
   ASSERT_TRUE(w.open());
   const struct {
@@ -149,7 +149,7 @@ TEST(SnapList, ASlowReleaseGlidesToTheNearestSlotAndAFastOneCoasts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.horizontal ? "row" : "column") + " at " + std::to_string(c.x));
-    GlobalVariables::ResetForTests();
+    GlobalVariables::ResetClassState();
     ListSettings s;
     s.horizontal = c.horizontal;
     SelectionWorld w(s);
@@ -166,7 +166,7 @@ TEST(SnapList, ASlowReleaseGlidesToTheNearestSlotAndAFastOneCoasts) {
         EXPECT_FLOAT_EQ(w.patient(i)->localScale().x, 0.6f) << i;
       }
   }
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   SelectionWorld w;
   ASSERT_TRUE(w.open());
   w.m.w.frames(60);
@@ -176,7 +176,7 @@ TEST(SnapList, ASlowReleaseGlidesToTheNearestSlotAndAFastOneCoasts) {
 }
 
 TEST(SnapList, PatientsBetweenSlotsAreScaledAndShadedByTheirDistance) {
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   SelectionWorld w;
   ASSERT_TRUE(w.open());
   w.m.w.frames(60);
@@ -196,7 +196,7 @@ TEST(SnapList, PatientsBetweenSlotsAreScaledAndShadedByTheirDistance) {
 }
 
 TEST(SnapList, TheArrowsStepOnePatientAndRestForAFractionOfASecond) {
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   SelectionWorld w;
   ASSERT_TRUE(w.open());
   w.m.w.frames(60);
@@ -243,7 +243,7 @@ TEST(PatientSelection, LockPicturesShowWhichPatientsAreLocked) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("last unlocked " + std::to_string(c.lastUnlocked));
-    GlobalVariables::ResetForTests();
+    GlobalVariables::ResetClassState();
     SelectionWorld w;
     GlobalVariables::characterLocks = c.locks;
     GlobalVariables::lastUnlockedCharacterIndex = c.lastUnlocked;
@@ -253,7 +253,7 @@ TEST(PatientSelection, LockPicturesShowWhichPatientsAreLocked) {
 }
 
 TEST(PatientSelection, TheListOpensOnThePatientPlayedLast) {
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   SelectionWorld w;
   GlobalVariables::characterLocks = {"ja", "sugi", "bugi", "nein", "nein"};
   GlobalVariables::lastUnlockedCharacterIndex = 2;
@@ -265,7 +265,7 @@ TEST(PatientSelection, TheListOpensOnThePatientPlayedLast) {
 }
 
 TEST(PatientSelection, ALockedPatientShakesAndStays) {
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   SelectionWorld w;
   ASSERT_TRUE(w.open());
   GlobalVariables::selectedCharacterIndex = 0;  // played last
@@ -278,7 +278,7 @@ TEST(PatientSelection, ALockedPatientShakesAndStays) {
 }
 
 TEST(PatientSelection, AnIndexOutsideThePatientsIsRefusedBeforeItIsStored) {
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   SelectionWorld w;
   ASSERT_TRUE(w.open());
   GlobalVariables::selectedCharacterIndex = 0;
@@ -292,7 +292,7 @@ TEST(PatientSelection, AnIndexOutsideThePatientsIsRefusedBeforeItIsStored) {
 }
 
 TEST(PatientSelection, AnUnlockedPatientOpensItsLevelBehindTheCurtain) {
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   SelectionWorld w;
   ASSERT_TRUE(w.open());
   w.manager().SelectCharacter(0);
@@ -312,7 +312,7 @@ TEST(PatientSelection, AnUnlockedPatientOpensItsLevelBehindTheCurtain) {
 }
 
 TEST(PatientSelection, TheListsOwnChoiceTakesOnlyTheCentredPatient) {
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   SelectionWorld w;
   ASSERT_TRUE(w.open());
   w.m.w.frames(30);
@@ -326,7 +326,7 @@ TEST(PatientSelection, TheListsOwnChoiceTakesOnlyTheCentredPatient) {
 }
 
 TEST(PatientSelection, TheUnlockShowRevealsTheNewestPatient) {
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   SelectionWorld w;
   GlobalVariables::characterLocks = {"ja", "sugi", "bugi", "nein", "nein"};
   GlobalVariables::lastUnlockedCharacterIndex = 2;

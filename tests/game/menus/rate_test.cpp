@@ -32,7 +32,7 @@ std::string promptJson() {
 class RateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Rate::ResetForTests();
+    Rate::ResetClassState();
     world = std::make_unique<TestWorld>();
     world->load(promptJson());
     world->frame();
@@ -40,7 +40,7 @@ class RateTest : public ::testing::Test {
     world->seconds(1.3);
     rate = (*world)->findByName("PopUpRate")->get<Rate>();
   }
-  void TearDown() override { Rate::ResetForTests(); }
+  void TearDown() override { Rate::ResetClassState(); }
   int litStars() {
     int lit = 0;
     for (int n = 1; n <= 5; ++n) {

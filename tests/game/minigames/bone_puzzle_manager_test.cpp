@@ -19,10 +19,10 @@ struct Puzzle : PanelWorld {
   }
   explicit Puzzle(PanelOptions o = {.candidates = 1, .targets = 1}, kd::test::TestWorld::Options world = {})
       : PanelWorld(options(o), world) {
-    BonePuzzleManager::ResetForTests();
+    BonePuzzleManager::ResetClassState();
     manager = panel->get<BonePuzzleManager>();
   }
-  ~Puzzle() { BonePuzzleManager::ResetForTests(); }
+  ~Puzzle() { BonePuzzleManager::ResetClassState(); }
   kd::GameObject* bone(int i) { return find(kBoard + "/Bone" + std::to_string(i)); }
   kd::GameObject* gap(int i) { return find(kBoard + "/Gap" + std::to_string(i)); }
   BonePartScript* part(int i) { return bone(i)->get<BonePartScript>(); }

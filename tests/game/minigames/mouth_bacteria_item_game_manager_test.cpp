@@ -49,10 +49,10 @@ struct MouthWorld : tool_test::ToolWorld {
     panel = find("Canvas/Panel");
   }
   static Json prepare(float points, bool secondSubItem) {
-    MouthBacteriaItemGameManager::ResetForTests();
+    MouthBacteriaItemGameManager::ResetClassState();
     return mouthScene(points, secondSubItem);
   }
-  ~MouthWorld() { MouthBacteriaItemGameManager::ResetForTests(); }
+  ~MouthWorld() { MouthBacteriaItemGameManager::ResetClassState(); }
 
   // The lamp stands on its spot and opens the mouth panel, as its touch does.
   void openPanel() {

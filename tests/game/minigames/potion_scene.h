@@ -41,14 +41,14 @@ struct PotionWorld : tool_test::ToolWorld {
     game = panel->get<MagicPotionManager>();
   }
   static Json prepare() {
-    MagicPotionManager::ResetForTests();
-    AdsManager::ResetForTests();
+    MagicPotionManager::ResetClassState();
+    AdsManager::ResetClassState();
     GlobalVariables::watchingVideoForPotion = false;
     return scene();
   }
   ~PotionWorld() {
-    MagicPotionManager::ResetForTests();
-    AdsManager::ResetForTests();
+    MagicPotionManager::ResetClassState();
+    AdsManager::ResetClassState();
     GlobalVariables::watchingVideoForPotion = false;
   }
 

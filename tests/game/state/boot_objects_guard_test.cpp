@@ -29,12 +29,12 @@ int rootsNamed(kd::Engine& engine, const std::string& name) {
 class BootObjectsGuardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GlobalVariables::ResetForTests();
-    SoundManager::ResetForTests();
+    GlobalVariables::ResetClassState();
+    SoundManager::ResetClassState();
   }
   void TearDown() override {
-    GlobalVariables::ResetForTests();
-    SoundManager::ResetForTests();
+    GlobalVariables::ResetClassState();
+    SoundManager::ResetClassState();
   }
   TestWorld w;
 };

@@ -31,8 +31,8 @@ bool loggedExactly(const TestWorld& w, const std::string& text) {
 
 class GlobalVariablesTest : public ::testing::Test {
  protected:
-  void SetUp() override { GlobalVariables::ResetForTests(); }
-  void TearDown() override { GlobalVariables::ResetForTests(); }
+  void SetUp() override { GlobalVariables::ResetClassState(); }
+  void TearDown() override { GlobalVariables::ResetClassState(); }
   void create() {
     w.clearLog();
     holder = w.load(kHolder);
@@ -72,7 +72,7 @@ TEST_F(GlobalVariablesTest, StoredPatientListGivesTheLastUnlockedPatient) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    GlobalVariables::ResetForTests();
+    GlobalVariables::ResetClassState();
     w->settings().setString("Karakteri", c.stored);
     create();
     EXPECT_EQ(GlobalVariables::lastUnlockedCharacterIndex, c.lastUnlocked);
@@ -137,7 +137,7 @@ TEST_F(GlobalVariablesTest, FinishingTheNewestPatientUnlocksTheNext) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.finished);
     TestWorld world;
-    GlobalVariables::ResetForTests();
+    GlobalVariables::ResetClassState();
     world->settings().setString("Karakteri", c.stored);
     world->settings().flush();  // as left by an earlier run
     world.load(kHolder);
@@ -154,7 +154,7 @@ TEST_F(GlobalVariablesTest, FinishingTheNewestPatientUnlocksTheNext) {
     world.restart();
     kd::SettingsStore& reread = world->settings();
     EXPECT_EQ(reread.getString("Karakteri"), c.unlocks ? c.after : c.stored);
-    GlobalVariables::ResetForTests();
+    GlobalVariables::ResetClassState();
     world.load(kHolder);
     EXPECT_EQ(GlobalVariables::lastUnlockedCharacterIndex, c.unlocks ? c.finished + 1 : c.finished);
   }
@@ -193,7 +193,7 @@ TEST_F(GlobalVariablesTest, AnUnlockedItemSurvivesARestartAndOnlyItsEntryChanges
   w->settings().flush();
 
   w.restart();
-  GlobalVariables::ResetForTests();
+  GlobalVariables::ResetClassState();
   w.load(kHolder);
   for (int k = 0; k < GlobalVariables::kUnlockableCount; ++k) EXPECT_EQ(GlobalVariables::IsItemUnlocked(k), k == 5) << k;
   // Another item's marker in this place does not count, and nothing reads past the list.

@@ -85,8 +85,8 @@ void defineControllers(kd::Engine& engine) {
 
 struct DressingWorld {
   explicit DressingWorld(bool withFigure = true) {
-    SoundManager::ResetForTests();
-    LevelManager::ResetForTests();
+    SoundManager::ResetClassState();
+    LevelManager::ResetClassState();
     defineControllers(w.engine());
     w.load(scene(withFigure));
     tool = w->find("Canvas/Row/DressingItem");
@@ -99,8 +99,8 @@ struct DressingWorld {
     w.frame(0.02);  // start
   }
   ~DressingWorld() {
-    SoundManager::ResetForTests();
-    LevelManager::ResetForTests();
+    SoundManager::ResetClassState();
+    LevelManager::ResetClassState();
   }
   // Marks the two awaited tools finished or not.
   void lastTwo(bool scissorsDone, bool bandageDone) {

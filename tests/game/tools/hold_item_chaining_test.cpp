@@ -329,8 +329,8 @@ TEST(HoldItemChaining, TheDependentToolGetsThePrerequisitesSpotsInOrder) {
     // The dependent's spots sit in their own group on the patient.
     Json scene = tool_test::scene(o);
     scene["objects"][0]["children"][1]["children"].push_back({{"name", "BSpots"}, {"rect", rect(0, 0, 720, 1280)}, {"children", bSpots}});
-    SoundManager::ResetForTests();
-    LevelManager::ResetForTests();
+    SoundManager::ResetClassState();
+    LevelManager::ResetClassState();
     TestWorld tw(world);
     tw.load(scene);
     tw.frame(0.02);
@@ -345,8 +345,8 @@ TEST(HoldItemChaining, TheDependentToolGetsThePrerequisitesSpotsInOrder) {
     EXPECT_EQ(b.progressTimeByItem, (std::vector<float>{0.5f, 0.5f}));
     tw.frame(0.02);
     EXPECT_EQ(tw->find("Canvas/Patient/BSpots")->childCount(), 2u) << "the spot not chosen leaves the patient, picture and all";
-    SoundManager::ResetForTests();
-    LevelManager::ResetForTests();
+    SoundManager::ResetClassState();
+    LevelManager::ResetClassState();
   }
 }
 

@@ -143,8 +143,8 @@ Json scene(const Options& o) {
 // The world with the scene loaded, the tools set up at their homes as the level layout does it.
 struct TapingWorld {
   explicit TapingWorld(const Options& o = {}, TestWorld::Options world = {}) : w(world) {
-    SoundManager::ResetForTests();
-    LevelManager::ResetForTests();
+    SoundManager::ResetClassState();
+    LevelManager::ResetClassState();
     defineControllers(w.engine());
     w.load(scene(o));
     tool = w->find("Canvas/Row/Plaster");
@@ -158,8 +158,8 @@ struct TapingWorld {
     w.frame(0.02);  // start
   }
   ~TapingWorld() {
-    SoundManager::ResetForTests();
-    LevelManager::ResetForTests();
+    SoundManager::ResetClassState();
+    LevelManager::ResetClassState();
   }
 
   kd::Input& input() { return w->service<kd::Input>(); }

@@ -170,8 +170,8 @@ struct ToolWorld {
       : ToolWorld(scene(options), options.toolName, worldOptions) {}
   // A scene built from scene() and then extended by the caller.
   ToolWorld(const Json& sceneJson, const std::string& toolName, kd::test::TestWorld::Options worldOptions) : w(worldOptions) {
-    SoundManager::ResetForTests();
-    LevelManager::ResetForTests();
+    SoundManager::ResetClassState();
+    LevelManager::ResetClassState();
     w.load(sceneJson);
     tool = w->find("Canvas/Tools/" + toolName);
     hold = tool->get<HoldItemOverItem>();
@@ -181,8 +181,8 @@ struct ToolWorld {
     w.frame(0.02);  // start
   }
   ~ToolWorld() {
-    SoundManager::ResetForTests();
-    LevelManager::ResetForTests();
+    SoundManager::ResetClassState();
+    LevelManager::ResetClassState();
   }
 
   kd::Input& input() { return w->service<kd::Input>(); }

@@ -3,7 +3,7 @@
 #include "platform/camera/camera.h"
 #include "platform/input/input.h"
 #include "platform/physics2d/collider_pointer_router.h"
-#include "platform/physics2d/draw_order.h"
+#include "platform/ui/draw_order.h"
 #include "platform/physics2d/physics_world_2d.h"
 #include "platform/ui/canvas.h"
 #include "support/test_world.h"

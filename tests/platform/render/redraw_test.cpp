@@ -14,6 +14,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/window/window.h"
 #include "support/test_world.h"
 
 namespace kd {
@@ -82,7 +83,7 @@ TEST_F(RedrawTest, EachKindOfChangeDrawsOneFrame) {
          e.type = SDL_WINDOWEVENT;
          e.window.event = SDL_WINDOWEVENT_EXPOSED;
          SDL_PushEvent(&e);
-         renderer().pumpEvents();
+         w->service<Window>().pumpEvents();
        }},
   };
   for (const auto& [what, change] : changes) {

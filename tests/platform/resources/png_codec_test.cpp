@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/test_world.h"
 
@@ -31,6 +35,22 @@ TEST(PngCodec, RoundTripKeepsEveryPixelAndAlpha) {
     EXPECT_EQ(back.height, h);
     EXPECT_EQ(back.rgba, original.rgba) << w << "x" << h;
   }
+}
+
+// A picture saved on a worker thread while a screenshot is packed on the main one: each packs
+// its own pixels, whatever the other's size.
+TEST(PngCodec, PicturesEncodedOnTwoThreadsAtOnceStayTheirOwn) {
+  const PixelImage small = pattern(31, 17), large = pattern(256, 160);
+  const std::vector<std::uint8_t> smallBytes = PngCodec::encode(small), largeBytes = PngCodec::encode(large);
+  std::atomic<int> wrong{0};
+  auto encodeOften = [&wrong](const PixelImage& image, const std::vector<std::uint8_t>& expected) {
+    for (int i = 0; i < 40; ++i)
+      if (PngCodec::encode(image) != expected) ++wrong;
+  };
+  std::thread other(encodeOften, std::cref(large), std::cref(largeBytes));
+  encodeOften(small, smallBytes);
+  other.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(PngCodec, WritesAndReadsFiles) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/physics2d/draw_order.h"
+#include "platform/ui/draw_order.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"

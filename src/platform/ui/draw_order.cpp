@@ -1,4 +1,4 @@
-#include "platform/physics2d/draw_order.h"
+#include "platform/ui/draw_order.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/demo/demo_actions.h"
+#include "support/demo/demo_actions.h"
 
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"

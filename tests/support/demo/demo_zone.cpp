@@ -1,4 +1,4 @@
-#include "app/demo/demo_zone.h"
+#include "support/demo/demo_zone.h"
 
 #include "platform/log/log.h"
 #include "platform/physics2d/collider_2d.h"

@@ -1,4 +1,4 @@
-#include "app/demo/demo_reward.h"
+#include "support/demo/demo_reward.h"
 
 #include "game/ads/ad_empty.h"
 #include "platform/log/log.h"

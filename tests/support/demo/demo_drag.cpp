@@ -1,4 +1,4 @@
-#include "app/demo/demo_drag.h"
+#include "support/demo/demo_drag.h"
 
 #include "platform/camera/camera.h"
 #include "platform/input/input.h"
