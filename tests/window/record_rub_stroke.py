@@ -9,6 +9,7 @@ check file beside it judges the spot clean; tests/CMakeLists.txt plays it so.
 """
 
 import argparse
+import os
 import sys
 import tempfile
 import time
@@ -43,7 +44,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--kiddoc", required=True, type=Path)
     parser.add_argument("--out", required=True, type=Path, help="the recording; its check file goes beside it")
-    parser.add_argument("--first-display", type=int, default=70)
+    parser.add_argument("--first-display", type=int, default=int(os.environ.get("KIDDOC_FIRST_DISPLAY", 70)))
     args = parser.parse_args()
     kiddoc = args.kiddoc.resolve()
     work = Path(tempfile.mkdtemp(prefix="kiddoc-record-"))
