@@ -14,12 +14,18 @@ SCREEN = (720, 1280)
 SAFETY_FRAMES = 60000
 
 
-class Layout:
-    """The objects of one `dump` (path -> dumped object with its centre on screen)."""
+# What the probe dumps: the scene's canvas, and the ad module's objects, which live beside it
+# (the reward chest comes up over whatever is on screen).
+PROBED_ROOTS = ("Canvas", "AdModuleManager")
 
-    def __init__(self, dump):
+
+class Layout:
+    """The objects of some `dump`s (path -> dumped object with its centre on screen)."""
+
+    def __init__(self, *dumps):
         self.objects = {}
-        self._add(dump)
+        for dump in dumps:
+            self._add(dump)
 
     def _add(self, node):
         self.objects[node["path"]] = node
@@ -73,12 +79,13 @@ def run_headless(kiddoc, work, scene, settings, script_lines, seed, checks=None)
 
 
 def probe(kiddoc, work, scene, settings, script_lines, seed):
-    """The screen after the lines, played headless: the layout of a dump of the whole canvas."""
-    code, output = run_headless(kiddoc, work, scene, settings, script_lines + ["dump Canvas"], seed)
+    """The screen after the lines, played headless: the layout of a dump of each probed root."""
+    dumps_asked = [f"dump {root}" for root in PROBED_ROOTS]
+    code, output = run_headless(kiddoc, work, scene, settings, script_lines + dumps_asked, seed)
     dumps = [line for line in output.splitlines() if line.startswith("{")]
-    if not dumps:
+    if len(dumps) < len(PROBED_ROOTS):
         raise RuntimeError(f"the headless probe failed ({code}):\n{output[-3000:]}")
-    return Layout(json.loads(dumps[-1]))
+    return Layout(*map(json.loads, dumps[-len(PROBED_ROOTS):]))
 
 
 class WindowRun:

@@ -12,6 +12,7 @@ Exit codes: 0 every session passed, 1 one failed, 77 no X server could be starte
 
 import argparse
 import json
+import os
 import sys
 import tempfile
 import time
@@ -103,6 +104,9 @@ def run_session(kiddoc, display, work, name, options, measured=None):
     if measured:
         headless = "headless: " + strokes_per_spot(plan, headless_out)
     if display is None:
+        if measured:
+            # A measure leaves spots unfinished on purpose: its checks say nothing.
+            return True, [f"measured {title}: {headless}"]
         return h_failed == 0, [f"{'ok' if h_failed == 0 else 'FAILED'} {title}: {headless}"] + ["    " + l for l in h_lines]
 
     run = WindowRun(kiddoc, display, work / "window", scene, settings, plan.checks, SEED)
@@ -144,7 +148,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--kiddoc", required=True, type=Path, help="the built game")
     parser.add_argument("--work", type=Path, help="folder for the runs' files (default: a new temporary one)")
-    parser.add_argument("--first-display", type=int, default=70)
+    # Where other X servers live on the machine, KIDDOC_FIRST_DISPLAY moves the search (ctest too).
+    parser.add_argument("--first-display", type=int, default=int(os.environ.get("KIDDOC_FIRST_DISPLAY", 70)))
     # A window run costs a game and an X server about a tenth of a core, so all the sessions fit
     # side by side on two cores.
     parser.add_argument("--jobs", type=int, default=5, help="sessions played side by side, each on its own display")

@@ -12,13 +12,18 @@ import treatment as t
 
 ANY = object()  # a stored value that only has to be there
 
-UNLOCKED = {"Karakteri": "ja,sugi,bugi,botko,smotko"}
+# A level session starts in an installation that has seen its reward chest already, so the chest
+# does not come over the patient selection.
+UNLOCKED = {"Karakteri": "ja,sugi,bugi,botko,smotko", "HasBeenShowChestPanel": 1}
 # The loading curtain closes, the level loads and the curtain opens: 4.6 s of play, and time
 # enough besides for a slow machine (or a sanitizer build) to load the scene.
 CURTAIN = 6.5
 # A scene change without the curtain (the splash to the main menu, the menu to the selection).
 SCENE_CHANGE = 2.0
 LEVEL = "Canvas/Level"
+CHEST = "AdModuleManager/ChestPanel_V"
+# The reward chest comes by itself this long after the first start, and pops open meanwhile.
+CHEST_DELAY = 3.0
 SHELF = "Canvas/Level/Phases/ItemsHolder"
 
 
@@ -40,10 +45,24 @@ def pick_patient(plan, patient):
     return plan.look()
 
 
+def close_reward_chest(plan):
+    """From the first start on: the reward chest is let come, then closed by its X."""
+    plan.wait(CHEST_DELAY + t.POPUP_SETTLE)
+    shown = plan.look()
+    close = t.close_button(shown, CHEST)
+    if close is None:
+        raise t.Stuck(f"{CHEST} did not come {CHEST_DELAY:.0f} s after the first start")
+    plan.tap(shown.screen(close))
+    plan.wait(t.POPUP_SETTLE)
+    plan.expect(f"expect active {CHEST} no")
+
+
 def menus_and_patient0(plan):
-    """From the first start: splash, main menu, the play button, patient 0, their level; the
-    level's settings panel closed by its X; then two phases of patient 0."""
-    plan.wait(1.0 + SCENE_CHANGE)
+    """From the first start: splash, main menu, the reward chest closed by its X, the play button,
+    patient 0, their level; the level's settings panel closed by its X; then two phases of
+    patient 0."""
+    # The splash has given way to the main menu by the time the chest comes over it.
+    close_reward_chest(plan)
     plan.tap(plan.look().screen("Canvas/MainMenu/PlayButton"))
     plan.wait(SCENE_CHANGE)
     plan.tap(plan.look().screen("Canvas/ScrollHolder/ScrollView/Content/Patient0"))
@@ -218,7 +237,8 @@ class Session:
 
 SESSIONS = {
     "menus_and_patient0": Session(menus_and_patient0, 52,
-                                  stored={"VremeQuit": ANY, "appStartedNumber": 1, "Karakteri": "ja,nein,nein,nein,nein"}),
+                                  stored={"VremeQuit": ANY, "appStartedNumber": 1, "Karakteri": "ja,nein,nein,nein,nein",
+                                          "HasBeenShowChestPanel": 1}),
     "patient1": Session(patient1, 70, "CharacterSelect", UNLOCKED),
     "patient2": Session(patient2, 70, "CharacterSelect", UNLOCKED),
     "patient3": Session(patient3, 60, "CharacterSelect", UNLOCKED),

@@ -1,6 +1,7 @@
 """What a child does with the tools, written into a plan: rubbing, holding, taping, and popups
 closed by their X and opened again. Each helper adds the checks that judge it at the end."""
 
+import json
 import math
 
 from plan import POPUP_SETTLE, RUB_SPEED, STROKE, Stuck
@@ -36,8 +37,12 @@ def targets(layout, tool):
 
 
 def expect_done(plan, layout, tool, count=None):
+    """The tool's spots all done; and, first, that the window chose the spots the probe saw (the
+    seeded draw), since the finger went where the probe saw them."""
+    component = component_of(layout, tool)
+    plan.expect(f"expect field {tool} {component} targetItems {json.dumps(targets(layout, tool))}")
     n = count if count is not None else len(targets(layout, tool))
-    plan.expect(f"expect field {tool} {component_of(layout, tool)} itemsDone [{', '.join(['true'] * n)}]")
+    plan.expect(f"expect field {tool} {component} itemsDone [{', '.join(['true'] * n)}]")
 
 
 def arrive_for_rub(plan, at):
