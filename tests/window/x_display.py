@@ -37,11 +37,23 @@ def _came_up(server, number, timeout=10):
     while time.monotonic() < deadline and server.poll() is None:
         if socket.exists():
             try:
-                return int(lock.read_text().strip()) == server.pid
+                ours = int(lock.read_text().strip()) == server.pid
             except (OSError, ValueError):
-                pass
+                ours = None
+            if ours is False:
+                return False
+            # The socket is there before the server takes clients; on a busy machine a program
+            # started at once finds "no X server". It is up once a client gets an answer.
+            if ours and _answers(number):
+                return True
         time.sleep(0.05)
     return False
+
+
+def _answers(number):
+    probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=f":{number}"),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+    return probe.returncode == 0
 
 
 class XDisplay:
