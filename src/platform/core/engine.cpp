@@ -67,7 +67,18 @@ Engine::~Engine() {
   // Objects go first (their hooks may still use services), then the services, newest first.
   while (!roots_.empty()) destroyNow(*roots_.back(), false);
   stages_.clear();
-  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+  // The map holds each service too: a service goes only once both let go, so each is taken out of
+  // the map as its turn comes (the renderer, made after the window, goes before it).
+  while (!serviceOrder_.empty()) {
+    std::shared_ptr<void> last = std::move(serviceOrder_.back());
+    serviceOrder_.pop_back();
+    for (auto it = services_.begin(); it != services_.end(); ++it)
+      if (it->second == last) {
+        services_.erase(it);
+        break;
+      }
+    last.reset();
+  }
   services_.clear();
   auto& engines = liveEngines();
   engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
