@@ -13,6 +13,14 @@ void PatientHand::declareFields(kd::FieldList<PatientHand>& f) {
       .setting("pictures", &PatientHand::pictures);
 }
 
+void PatientHand::PlanSceneBuild(const kd::Engine&, kd::ScenePlan& plan, const std::string& objectPath) {
+  const kd::Json* tool = plan.setting(objectPath, "PatientHand", "turningTool");
+  if (!tool || !tool->is_string() || !plan.leavesOut(kd::ScenePlan::absolute(tool->get<std::string>(), objectPath))) return;
+  if (const kd::Json* button = plan.setting(objectPath, "PatientHand", "button"); button && button->is_string())
+    plan.leaveOut(kd::ScenePlan::absolute(button->get<std::string>(), objectPath));
+  plan.leaveOut(objectPath);
+}
+
 bool PatientHand::showsBack() const {
   const auto* animator = get<kd::Animator>();
   return animator && animator->isInState("FrontToBackTurn");
