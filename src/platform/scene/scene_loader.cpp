@@ -116,14 +116,18 @@ void SceneLoader::planScene(const Json& scene, const std::string& file) {
   const auto types = ComponentRegistry::all();
   if (std::none_of(types.begin(), types.end(), [](const ComponentType* t) { return t->planBuild != nullptr; })) return;
   bool failed = false;
-  plan_ = std::make_unique<ScenePlan>(scene, file, [this](const std::string& name) -> const Json* {
+  // A plan asks for the same few prefabs by name again and again.
+  auto byName = std::make_shared<std::map<std::string, const Json*, std::less<>>>();
+  plan_ = std::make_unique<ScenePlan>(scene, file, [this, byName](const std::string& name) -> const Json* {
+    if (auto it = byName->find(name); it != byName->end()) return it->second;
+    const Json* found = nullptr;
     const auto path = prefabFile(name);
-    if (!prefabs_.count(path.string()) && !std::filesystem::exists(path)) return nullptr;
     try {
-      return &prefabJson(path);
+      if (prefabs_.count(path.string()) || std::filesystem::exists(path)) found = &prefabJson(path);
     } catch (const std::exception&) {
-      return nullptr;  // the build itself reports the broken prefab
+      // the build itself reports the broken prefab
     }
+    return (*byName)[name] = found;
   });
   // A file that would build more objects than a load may fails in the build; it is not planned.
   const bool walked = plan_->walk([&](const std::string& path, const std::vector<std::string>& types) {
