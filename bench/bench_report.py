@@ -27,6 +27,9 @@ def parse_args():
     p.add_argument("--runs", type=int, default=15, help="paired start runs")
     p.add_argument("--idle-seconds", type=float, default=10.0)
     p.add_argument("--idle-only", action="store_true", help="measure the idle row only (KIDDOC_RENDERER passes through)")
+    p.add_argument("--starts-only", action="store_true",
+                   help="measure only the first frames in a window and the whole bot run headless")
+    p.add_argument("--bot-runs", type=int, default=9, help="whole bot runs headless")
     return p.parse_args()
 
 
@@ -160,6 +163,20 @@ class Runner:
             subprocess.run(["strip", "--strip-all", "-o", str(copy), str(program)], check=True)
             return copy.stat().st_size
 
+    def bot_run(self):
+        """Wall seconds of one whole headless bot run (the process from start to end) and the game
+        seconds its patients took, as the bot reports them."""
+        args = [str(self.game), "--headless", "--bot", "--data-dir", self.fresh_data()]
+        start = time.perf_counter()
+        out = subprocess.run(args, env=self.headless_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             text=True).stdout
+        wall = time.perf_counter() - start
+        game = 0.0
+        for line in out.splitlines():
+            if line.startswith("patient ") and " s of game time" in line:
+                game += float(line.split(" s of game time")[0].rsplit(" ", 1)[1])
+        return wall, game
+
     def headless_peak_rss_mb(self, script):
         args = [str(self.game), "--headless", "--script", str(script), "--data-dir", self.fresh_data(),
                 "--screenshot-dir", str(self.data / "shots")]
@@ -190,26 +207,27 @@ def main():
         r = Runner(Path(args.programs).resolve() if args.programs else build, display.name, assets)
         rows = []
 
-        idle, window_rss = r.idle(args.idle_seconds)
-        worst = max(idle[k] for k in idle if k != "bare")
-        rows.append(("idle CPU on a still screen (<= 2% of a core)",
-                     f"first scene {idle['first scene']:.1f}%, engine demo (nothing animated) {idle['demo']:.1f}%, "
-                     f"level {idle['level']:.1f}%, level at 720x1280 "
-                     f"{idle['level 720x1280']:.1f}% (bare SDL2 {idle['bare']:.1f}%)", worst / 2.0, True))
-        screens = ("menu", "menu 720x1280", "selection", "selection 720x1280")
-        rows.append(("idle CPU of the main menu and the patient selection (<= 0.5% of a core)",
-                     ", ".join(f"{k} {idle[k]:.2f}%" for k in screens) + f" (bare SDL2 {idle['bare']:.2f}%)",
-                     max(idle[k] for k in screens) / 0.5, True))
-        rows.append(("peak memory of the menu and selection windows (<= 60 MiB)",
-                     ", ".join(f"{k} {window_rss[k]:.1f} MiB" for k in screens) + f" (bare SDL2 {window_rss['bare']:.1f} MiB)",
-                     max(window_rss[k] for k in screens) / 60.0, True))
-        if args.idle_only:
-            shutil.rmtree(r.data, ignore_errors=True)
-            print(f"{rows[0][0]}\n    {rows[0][1]}; window peak RSS: first scene {window_rss['first scene']:.0f} MiB, "
-                  f"level {window_rss['level']:.0f} MiB\n    ratio to the goal {rows[0][2]:.2f}: {verdict(rows[0][2])}")
-            for goal, figure, ratio, at_most in rows[1:]:
-                print(f"{goal}\n    {figure}\n    ratio to the goal {ratio:.2f}: {verdict(ratio, at_most)}")
-            return
+        if not args.starts_only:
+            idle, window_rss = r.idle(args.idle_seconds)
+            worst = max(idle[k] for k in idle if k != "bare")
+            rows.append(("idle CPU on a still screen (<= 2% of a core)",
+                         f"first scene {idle['first scene']:.1f}%, engine demo (nothing animated) {idle['demo']:.1f}%, "
+                         f"level {idle['level']:.1f}%, level at 720x1280 "
+                         f"{idle['level 720x1280']:.1f}% (bare SDL2 {idle['bare']:.1f}%)", worst / 2.0, True))
+            screens = ("menu", "menu 720x1280", "selection", "selection 720x1280")
+            rows.append(("idle CPU of the main menu and the patient selection (<= 0.5% of a core)",
+                         ", ".join(f"{k} {idle[k]:.2f}%" for k in screens) + f" (bare SDL2 {idle['bare']:.2f}%)",
+                         max(idle[k] for k in screens) / 0.5, True))
+            rows.append(("peak memory of the menu and selection windows (<= 60 MiB)",
+                         ", ".join(f"{k} {window_rss[k]:.1f} MiB" for k in screens) + f" (bare SDL2 {window_rss['bare']:.1f} MiB)",
+                         max(window_rss[k] for k in screens) / 60.0, True))
+            if args.idle_only:
+                shutil.rmtree(r.data, ignore_errors=True)
+                print(f"{rows[0][0]}\n    {rows[0][1]}; window peak RSS: first scene {window_rss['first scene']:.0f} MiB, "
+                      f"level {window_rss['level']:.0f} MiB\n    ratio to the goal {rows[0][2]:.2f}: {verdict(rows[0][2])}")
+                for goal, figure, ratio, at_most in rows[1:]:
+                    print(f"{goal}\n    {figure}\n    ratio to the goal {ratio:.2f}: {verdict(ratio, at_most)}")
+                return
 
         starts = {"bare": [], "first scene": [], "splash": [], "level": []}
         for _ in range(args.runs):
@@ -232,6 +250,18 @@ def main():
                      f"{starts['splash'][slowest]:.1f} ms against bare {starts['bare'][slowest]:.1f} ms), "
                      f"level {paired['level']:.2f}x, bare {bare_ms:.1f} ms; {args.runs} paired runs",
                      max(paired["splash"], paired["level"]) / 1.2, True))
+
+        bots = [r.bot_run() for _ in range(args.bot_runs)]
+        wall = statistics.median(w for w, _ in bots)
+        game = statistics.median(g for _, g in bots)
+        rows.append(("whole bot run headless, every patient (>= 2,000x real time)",
+                     f"{game:.1f} s of the patients' game time in {wall * 1000:.0f} ms = {game / wall:,.0f}x "
+                     f"(the whole process, start to end; {args.bot_runs} runs)", (game / wall) / 2000.0, False))
+        if args.starts_only:
+            shutil.rmtree(r.data, ignore_errors=True)
+            for goal, figure, ratio, at_most in rows:
+                print(f"{goal}\n    {figure}\n    ratio to the goal {ratio:.2f}: {verdict(ratio, at_most)}")
+            return
 
         level = r.gbench("level_bench")
         drawn = in_unit(level["LevelFrameWithRender"], "ms")
