@@ -78,9 +78,11 @@ std::vector<GameObject*> SceneLoader::buildSceneJson(const Json& scene, const st
     for (auto* root : built_) engine_.destroyNow(*root, false);
     built_.clear();
     pending_.clear();
+    plan_.reset();
     throw;
   }
   pending_.clear();
+  plan_.reset();  // it reads the scene's JSON, which need not outlive the build
   return built_;
 }
 

@@ -42,8 +42,6 @@ class SceneLoader {
 
   // Prefab files read by the last load (each at most once).
   size_t prefabFilesRead() const { return prefabs_.size(); }
-  // The object paths the last scene build left out (scene_plan.h).
-  std::vector<std::string> leftOut() const { return plan_ ? plan_->leftOut() : std::vector<std::string>{}; }
 
   static std::filesystem::path sceneFile(const std::string& nameOrFile);
   static std::filesystem::path prefabFile(const std::string& name);
@@ -82,7 +80,7 @@ class SceneLoader {
   std::map<std::string, std::shared_ptr<const nlohmann::json>> prefabs_;
   size_t objectsBuilt_ = 0;
   bool buildingScene_ = false;       // a whole scene: references stay inside it (and persistent objects)
-  std::unique_ptr<ScenePlan> plan_;  // the scene being built; null for prefabs and plain objects
+  std::unique_ptr<ScenePlan> plan_;  // while a scene is built; null for prefabs and plain objects
 };
 
 // Instances a prefab at run time under `parent` (hooks run); nullptr and a logged error on failure.
