@@ -14,10 +14,9 @@ void PatientHand::declareFields(kd::FieldList<PatientHand>& f) {
 }
 
 void PatientHand::PlanSceneBuild(const kd::Engine&, kd::ScenePlan& plan, const std::string& objectPath) {
-  const kd::Json* tool = plan.setting(objectPath, "PatientHand", "turningTool");
-  if (!tool || !tool->is_string() || !plan.leavesOut(kd::ScenePlan::absolute(tool->get<std::string>(), objectPath))) return;
-  if (const kd::Json* button = plan.setting(objectPath, "PatientHand", "button"); button && button->is_string())
-    plan.leaveOut(kd::ScenePlan::absolute(button->get<std::string>(), objectPath));
+  const std::string tool = plan.settingPath(objectPath, "PatientHand", "turningTool");
+  if (tool.empty() || !plan.leavesOut(tool)) return;
+  if (const std::string button = plan.settingPath(objectPath, "PatientHand", "button"); !button.empty()) plan.leaveOut(button);
   plan.leaveOut(objectPath);
 }
 

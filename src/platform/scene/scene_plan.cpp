@@ -165,6 +165,11 @@ bool ScenePlan::walk(const std::function<void(const std::string&, const std::vec
   return visited < maxObjects;
 }
 
+std::string ScenePlan::settingPath(std::string_view path, std::string_view type, std::string_view field) const {
+  const Json* value = setting(path, type, field);
+  return value && value->is_string() ? absolute(value->get<std::string>(), path) : std::string();
+}
+
 std::vector<std::string> ScenePlan::rootPaths() const {
   std::vector<std::string> out;
   if (const Json* roots = scene_.is_object() ? listAt(scene_, "objects") : (scene_.is_array() ? &scene_ : nullptr))

@@ -43,6 +43,8 @@ class ScenePlan {
   bool hasComponent(std::string_view path, std::string_view type) const;
   // The last value the file gives the setting (prefab first, then its overrides); null if none.
   const Json* setting(std::string_view path, std::string_view type, std::string_view field) const;
+  // The scene path an object setting names (relative paths made absolute); empty for none.
+  std::string settingPath(std::string_view path, std::string_view type, std::string_view field) const;
 
   // The paths of the scene's roots, in file order.
   std::vector<std::string> rootPaths() const;

@@ -1,5 +1,5 @@
 // The level scene builds the chosen patient's part only: the tools its level lists with their
-// spots and its own figure template; nothing of the other patients is built, so nothing of them
+// spots, the mini-game panels they open and its own figure template; nothing of the other patients is built, so nothing of them
 // is set up, decoded or destroyed. A level file that can't be read builds the whole scene and is
 // reported as before; a tool the level lists but the scene lacks is named.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "game/level/level_manager.h"
 #include "game/level/levels_file.h"
+#include "game/minigames/mini_game_panel_close.h"
 #include "game/state/boot_objects_guard.h"
 #include "game/state/global_variables.h"
 #include "game/tools/hold_item_over_item.h"
@@ -59,6 +60,9 @@ struct LevelScene {
 };
 
 TEST(LevelBuildPlan, EachPatientsLevelBuildsItsOwnToolsSpotsAndFigureOnly) {
+  // The mini-game panels of each patient's tools.
+  const std::vector<std::set<std::string>> panels = {
+      {}, {}, {"StitchingPanel", "BonePanel"}, {"PotionPanel", "MouthPanel"}, {"Patient4StitchingPanel", "NailPanel", "MassagePopup"}};
   for (int patient = 0; patient < 5; ++patient) {
     SCOPED_TRACE("patient " + std::to_string(patient));
     const LevelDefinition definition = LevelsFile::LoadLevel(patient);
@@ -107,6 +111,13 @@ TEST(LevelBuildPlan, EachPatientsLevelBuildsItsOwnToolsSpotsAndFigureOnly) {
       }
     }
 
+    std::set<std::string> built;
+    for (MiniGamePanelClose* close : l.w->findAllComponents<MiniGamePanelClose>(true)) {
+      built.insert(close->gameObject().name());
+      EXPECT_TRUE(close->openingTool) << close->gameObject().path() << ": a panel comes with the tool that opens it";
+    }
+    EXPECT_EQ(built, panels[static_cast<size_t>(patient)]);
+
     for (size_t s = 0; s < l.level->characters.size(); ++s)
       EXPECT_EQ(static_cast<bool>(l.level->characters[s]), static_cast<int>(s) == patient) << "template " << s;
 
@@ -144,17 +155,18 @@ TEST(LevelBuildPlan, ABrokenLevelFileBuildsTheWholeSceneNamesTheFileAndTheGameGo
   struct Case {
     const char* levels;
     const char* logged;
+    bool wholeScene;  // the file could not be read at all
   };
   const Case cases[] = {
-      {"<xml><level id=\"1\"><numberOfPhases>4", "Levels.xml"},
+      {"<xml><level id=\"1\"><numberOfPhases>4", "Levels.xml", true},
       {"<xml><level id=\"1\"><numberOfPhases>4</numberOfPhases><itemsPerPhase>3,3,3,1</itemsPerPhase>"
        "<itemsList>0,1,2,3,4,5,6,7,x,9</itemsList><itemDependsOnThisItemList>0,0,0,0,0,0,0,0,0,0</itemDependsOnThisItemList>"
        "<itemThatNeedsToBeDoneBeforeThisOne>0,0,0,0,0,0,0,0,0,0</itemThatNeedsToBeDoneBeforeThisOne></level></xml>",
-       "Levels.xml: level \"1\": element \"itemsList\""},
+       "Levels.xml: level \"1\": element \"itemsList\"", true},
       {"<xml><level id=\"1\"><numberOfPhases>4</numberOfPhases><itemsPerPhase>3,3,3,1</itemsPerPhase>"
        "<itemsList>0,1,2,3,4,5,6,7,8,99</itemsList><itemDependsOnThisItemList>0,0,0,0,0,0,0,0,0,0</itemDependsOnThisItemList>"
        "<itemThatNeedsToBeDoneBeforeThisOne>0,0,0,0,0,0,0,0,0,0</itemThatNeedsToBeDoneBeforeThisOne></level></xml>",
-       "Level.json: Canvas/Level: Levels.xml level \"1\": itemsList entry 10 is 99, outside allItems (46 tools)"},
+       "Level.json: Canvas/Level: Levels.xml level \"1\": itemsList entry 10 is 99, outside allItems (46 tools)", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.levels);
@@ -163,6 +175,10 @@ TEST(LevelBuildPlan, ABrokenLevelFileBuildsTheWholeSceneNamesTheFileAndTheGameGo
     ASSERT_TRUE(l.loaded) << "the scene itself is fine";
     EXPECT_TRUE(l.w.logged(c.logged));
     EXPECT_FALSE(LevelManager::levelManager) << "the set-up stopped";
+    ASSERT_NE(l.level, nullptr);
+    size_t built = 0;
+    for (const auto& tool : l.level->allItems) built += tool ? 1 : 0;
+    EXPECT_EQ(built, c.wholeScene ? kSceneTools : 9u) << "what the level file does name is built";
     l.w.seconds(1);
     ASSERT_TRUE(l.w->scenes().loadNow("CharacterSelect")) << "the game goes on";
     l.w.frame();
