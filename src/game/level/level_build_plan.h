@@ -5,7 +5,8 @@
 // other tool of `allItems` that is a hold-over or taping tool is left out together with the
 // spots its tool component lists (as the layout would remove them once built), and so are the
 // other patients' templates in `characters`. Nothing of them is built, set up, decoded or
-// destroyed, and the references to them read as empty.
+// destroyed, and the references to them read as empty. What belongs to a left-out tool elsewhere
+// in the scene (its mini-game panel, patient 2's turning hand) plans itself away after this.
 //
 // The plan only saves work: when the level file can't be read, or the scene doesn't say what it
 // needs, nothing is left out, the scene is built whole and the level's creation reports the
