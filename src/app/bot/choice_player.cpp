@@ -5,7 +5,7 @@
 
 #include "app/bot/tool_player.h"
 #include "game/ads/ad_empty.h"
-#include "game/ads/popup_item.h"
+#include "game/tools/popup_item.h"
 #include "game/menus/menu_manager.h"
 #include "game/minigames/mini_game_panel_close.h"
 #include "game/state/global_variables.h"

@@ -3,7 +3,7 @@
 // and its release, and the dependent tool's replay of the picks.
 #include <cmath>
 
-#include "game/ads/popup_item.h"
+#include "game/tools/popup_item.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
 #include "game/menus/menu_manager.h"
