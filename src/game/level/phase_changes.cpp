@@ -23,8 +23,6 @@
 #include "game/level/level_layout.h"
 #include "game/level/level_manager.h"
 #include "game/level/phase_markers.h"
-#include "game/tools/hold_item_over_item.h"
-#include "game/tools/taping_item.h"
 #include "platform/animation/animator.h"
 #include "platform/core/content_error.h"
 #include "platform/ui/canvas_group.h"
