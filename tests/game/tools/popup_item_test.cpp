@@ -17,6 +17,17 @@
 namespace tool_test {
 namespace {
 
+// A host that answers a video only when the test tells it to (and shows no ad panel of its own).
+kd::SimulatedHost& answeredByHand(ChoiceWorld& c) {
+  kd::SimulatedHost::Config config;
+  config.mode = kd::SimulatedHostMode::Manual;
+  config.showAdPanel = false;
+  auto host = std::make_unique<kd::SimulatedHost>(c.w.engine(), config);
+  kd::SimulatedHost& manual = *host;
+  c.w->service<kd::HostService>().setBridge(std::move(host));
+  return manual;
+}
+
 TEST(PopupItem, AFreeChoicePutsItsPictureOnTheSpotAndRunsTheWholeReport) {
   ChoiceWorld c;
   c.touchSpot();
@@ -123,12 +134,7 @@ TEST(PopupItem, ADeclinedDesignIsNotUnlockedByALaterVideo) {
   for (const Later& later : cases) {
     SCOPED_TRACE(later.what);
     ChoiceWorld c(true);
-    kd::SimulatedHost::Config config;
-    config.mode = kd::SimulatedHostMode::Manual;
-    config.showAdPanel = false;
-    auto host = std::make_unique<kd::SimulatedHost>(c.w.engine(), config);
-    kd::SimulatedHost& manual = *host;
-    c.w->service<kd::HostService>().setBridge(std::move(host));
+    kd::SimulatedHost& manual = answeredByHand(c);
     c.touchSpot();
     c.w.seconds(1.3, 0.02);
     c.item("Locked").PopupItemClicked();
@@ -149,12 +155,7 @@ TEST(PopupItem, ADeclinedDesignIsNotUnlockedByALaterVideo) {
 // The video pays the entry that asked for it, even when another entry asks before the answer.
 TEST(PopupItem, AVideoUnlocksTheEntryThatAskedForItWhenItStarted) {
   ChoiceWorld c(true);
-  kd::SimulatedHost::Config config;
-  config.mode = kd::SimulatedHostMode::Manual;
-  config.showAdPanel = false;
-  auto host = std::make_unique<kd::SimulatedHost>(c.w.engine(), config);
-  kd::SimulatedHost& manual = *host;
-  c.w->service<kd::HostService>().setBridge(std::move(host));
+  kd::SimulatedHost& manual = answeredByHand(c);
   c.touchSpot();
   c.w.seconds(1.3, 0.02);
   c.item("Locked").PopupItemClicked();
