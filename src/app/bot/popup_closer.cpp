@@ -4,10 +4,10 @@
 
 #include "game/ads/ad_module_manager.h"
 #include "game/ads/chest_panel.h"
-#include "game/ads/popup_item.h"
 #include "game/menus/menu_manager.h"
 #include "game/tools/click_item.h"
 #include "game/tools/hold_item_over_item.h"
+#include "game/tools/popup_item.h"
 #include "platform/ui/button.h"
 
 namespace kd::app {

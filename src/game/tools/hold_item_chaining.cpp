@@ -3,13 +3,13 @@
 // and its release, and the dependent tool's replay of the picks.
 #include <cmath>
 
-#include "game/ads/popup_item.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
 #include "game/menus/menu_manager.h"
 #include "game/tools/dressing_item.h"
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/item_drag_script.h"
+#include "game/tools/popup_item.h"
 #include "game/tools/target_item.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
