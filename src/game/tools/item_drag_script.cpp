@@ -1,8 +1,7 @@
 #include "game/tools/item_drag_script.h"
 
-#include "game/minigames/bone_part_script.h"
-#include "game/minigames/potion_script.h"
 #include "game/tools/drag_motion.h"
+#include "game/tools/grabbable.h"
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/taping_item.h"
 #include "platform/ui/ui_pointer_router.h"
@@ -51,9 +50,9 @@ void ItemDragScript::onStart() {
 }
 
 bool ItemDragScript::canBeGrabbed() const {
-  if (auto* hold = get<HoldItemOverItem>(); hold && !hold->CheckIfAllItemsAreFinished()) return true;
-  if (auto* taping = get<TapingItem>(); taping && !taping->CheckIfAllItemsAreFinished()) return true;
-  return get<PotionScript>() || get<BonePartScript>();
+  for (const Grabbable* neighbour : gameObject().getAll<Grabbable>())
+    if (neighbour->mayBeGrabbed()) return true;
+  return false;
 }
 
 void ItemDragScript::onPointerDown(const kd::PointerEvent&) {

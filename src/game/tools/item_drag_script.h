@@ -1,8 +1,9 @@
 #pragma once
 // Drag movement of a treatment tool. While the finger holds the tool it follows the finger
 // smoothly, never above the top line of the screen ("Canvas/TopLimit"); let go, it glides back to
-// its home in the tool row. Whether the tool may be grabbed is asked of the tool component beside
-// it (hold-over or taping tool: only while unfinished; potion and bone pieces: always).
+// its home in the tool row. Whether the tool may be grabbed is asked of the components beside it
+// that answer it (Grabbable: hold-over and taping tools only while unfinished, potion and bone
+// pieces always); with none that agrees the finger does not take it.
 //
 // The level controller and the tools lock movement by disabling this component: disabled, it
 // gets no pointer events and no frame calls, and the tool stays where it is.
