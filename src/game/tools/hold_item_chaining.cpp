@@ -11,6 +11,7 @@
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/item_drag_script.h"
 #include "game/tools/target_item.h"
+#include "game/tools/tool_row.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
 #include "platform/log/log.h"
@@ -42,20 +43,6 @@ LevelManager& levelOf(const HoldItemOverItem& tool) {
   LevelManager* level = LevelManager::levelManager.get();
   if (!level) throw kd::ContentError(tool.gameObject().path() + ": there is no level controller");
   return *level;
-}
-
-// Every drag component the tool row lock reaches: the tool's row (its parent's children, this
-// tool included) and the level's outer tools.
-std::vector<kd::Handle<ItemDragScript>> rowDrags(const HoldItemOverItem& tool) {
-  std::vector<kd::Handle<ItemDragScript>> drags;
-  if (kd::GameObject* row = tool.gameObject().parent())
-    for (const auto& child : row->children())
-      if (auto* drag = child->get<ItemDragScript>()) drags.emplace_back(drag);
-  if (LevelManager* level = LevelManager::levelManager.get())
-    for (auto& outer : level->outerItems)
-      if (outer)
-        if (auto* drag = outer->get<ItemDragScript>()) drags.emplace_back(drag);
-  return drags;
 }
 
 // Counts a running sequence of the tool for as long as the sequence lives, stopped or not.
@@ -273,17 +260,10 @@ kd::Sequence HoldItemOverItem::DisableMovementForAllItemsAfterTime(float time) {
   else
     co_await kd::wait::frame();
   gameObject().setLocalScale({1, 1, 1});
-  for (auto& drag : rowDrags(*this))
-    if (drag) drag->setEnabled(false);
+  tool_row::lock(gameObject());
 }
 
-void HoldItemOverItem::EnableMovementForAllItems() {
-  for (auto& drag : rowDrags(*this)) {
-    if (!drag) continue;
-    drag->setEnabled(true);
-    drag->returningToStartPosition = true;
-  }
-}
+void HoldItemOverItem::EnableMovementForAllItems() { tool_row::release(gameObject()); }
 
 bool HoldItemOverItem::offersChoicesForThisTool(const kd::GameObject& popup) const {
   for (const PopupItem* entry : popup.findAllInChildren<PopupItem>(true))

@@ -6,6 +6,7 @@
 #include "game/level/level_manager.h"
 #include "game/tools/finished_target_particle.h"
 #include "game/tools/item_drag_script.h"
+#include "game/tools/tool_row.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
 #include "platform/log/log.h"
@@ -32,19 +33,6 @@ constexpr double kHideTargetSeconds = 1.0;
 constexpr float kFlightStep = 0.2f;
 constexpr double kFlightStepSeconds = 0.02;
 constexpr float kArrivalDistance = 10.0f;
-
-void setRowMovement(kd::GameObject& tool, bool on) {
-  std::vector<kd::Handle<kd::GameObject>> tools;
-  if (kd::GameObject* row = tool.parent())
-    for (const auto& child : row->children()) tools.emplace_back(child.get());
-  if (LevelManager* level = LevelManager::levelManager.get()) tools.insert(tools.end(), level->outerItems.begin(), level->outerItems.end());
-  for (auto& each : tools) {
-    auto* drag = each ? each->get<ItemDragScript>() : nullptr;
-    if (!drag) continue;
-    drag->setEnabled(on);
-    if (on) drag->returningToStartPosition = true;
-  }
-}
 
 }  // namespace
 
@@ -284,10 +272,10 @@ void TapingItem::reportFinishedTool() {
 
 kd::Sequence TapingItem::DisableMovementForAllItemsAfterTime(float time) {
   co_await kd::wait::seconds(time);
-  setRowMovement(gameObject(), false);
+  tool_row::lock(gameObject());
 }
 
-void TapingItem::EnableMovementForAllItems() { setRowMovement(gameObject(), true); }
+void TapingItem::EnableMovementForAllItems() { tool_row::release(gameObject()); }
 
 // --- animation helpers -----------------------------------------------------------------------
 
