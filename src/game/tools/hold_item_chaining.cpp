@@ -1,7 +1,7 @@
 // The chaining half of the hold-over tool: what a just-drag tool does on touch, the popups and
 // panels it opens, the wait sequence, the go-to-target flight, the movement lock of the tool row
 // and its release, and the dependent tool's replay of the picks.
-#include <cmath>
+#include <optional>
 
 #include "game/ads/popup_item.h"
 #include "game/audio/sound_manager.h"
@@ -11,6 +11,7 @@
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/item_drag_script.h"
 #include "game/tools/target_item.h"
+#include "game/tools/tool_flight.h"
 #include "game/tools/tool_row.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
@@ -30,11 +31,9 @@ constexpr float kLockAfterPanelOrWait = 0.4f;
 constexpr float kShortestWait = 0.5f;
 constexpr double kClockSeconds = 3.9;
 constexpr double kPauseAfterFinishing = 0.7;
-// The flight onto the target: at most this far per step, a step every 0.02 s, close enough
-// within 10 units; then 2 s of work on the spot.
+// The flight onto the target goes at most this far a step (in the row); then 2 s of work on the
+// spot.
 constexpr float kFlightStep = 1600;
-constexpr double kFlightStepSeconds = 0.02;
-constexpr float kArrivalDistance = 10;
 constexpr double kWorkOnTargetSeconds = 2.0;
 // How long the tray shows a stay-put tool's tick after it went onto the patient.
 constexpr double kTrayMarkSeconds = 1.5;
@@ -318,22 +317,13 @@ kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
   setActive(buttonsHolder, false);
   setActive(tutorialObjectHolder, true);
   startMovementLock(0);
-  drag->returnToStartPosition = false;
-  drag->isHoldingItem = true;
 
-  if (!target) co_return;
-  const kd::Vec2 goal = placeOf(*target);
-  for (;;) {
-    const kd::Vec3 at = gameObject().localPosition();
-    const float dx = goal.x - at.x, dy = goal.y - at.y;
-    if (std::sqrt(dx * dx + dy * dy) <= kArrivalDistance) break;
-    const float dz = -at.z;
-    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const float step = length > kFlightStep ? kFlightStep / length : 1.0f;
-    gameObject().setLocalPosition({at.x + dx * step, at.y + dy * step, at.z + dz * step});
-    co_await kd::wait::seconds(kFlightStepSeconds);
-  }
-  gameObject().setLocalPosition({goal.x, goal.y, 0});
+  // The goal is taken once, where the spot lies when the flight starts.
+  const std::optional<kd::Vec2> goal = target ? std::optional(placeOf(*target)) : std::nullopt;
+  kd::Sequence flight = tool_flight::flyTowards(&gameObject(), tool_flight::Space::Row, kFlightStep, [goal] { return goal; });
+  co_await flight;
+  if (!goal) co_return;
+  gameObject().setLocalPosition({goal->x, goal->y, 0});
   LevelManager& level = levelOf(*this);
   level.DeactivateInnerItemsMovement();
   if (itemAnimatedWhenOverItem && anim) anim->play(animationName);

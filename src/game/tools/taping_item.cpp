@@ -1,11 +1,13 @@
 #include "game/tools/taping_item.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
 #include "game/tools/finished_target_particle.h"
 #include "game/tools/item_drag_script.h"
+#include "game/tools/tool_flight.h"
 #include "game/tools/tool_row.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
@@ -28,11 +30,9 @@ using tool_targets::setActive;
 constexpr double kTapSeconds = 0.7;
 // After the last tap the spot's graphics go this much later (with hideTargetGraphics).
 constexpr double kHideTargetSeconds = 1.0;
-// The flight onto a spot: steps of at most this many world units, one every kFlightStepSeconds,
-// until the tool is within kArrivalDistance world units; then it snaps onto the spot.
+// The flight onto a spot goes at most this many world units a step; then the tool snaps onto the
+// spot.
 constexpr float kFlightStep = 0.2f;
-constexpr double kFlightStepSeconds = 0.02;
-constexpr float kArrivalDistance = 10.0f;
 
 }  // namespace
 
@@ -173,19 +173,14 @@ kd::Sequence TapingItem::GoToTarget(kd::Handle<kd::GameObject> target) {
   setActive(buttonsHolder, false);
   setActive(tutorialObjectHolder, true);
   startSequence("DisableMovementForAllItemsAfterTime", DisableMovementForAllItemsAfterTime(0));
-  if (auto* drag = get<ItemDragScript>()) {
-    drag->returnToStartPosition = false;
-    drag->isHoldingItem = true;
-  }
 
-  while (target) {
-    const kd::Vec3 here = gameObject().position();
-    const kd::Vec2 goal = target->position().xy();
-    if (kd::distance(here.xy(), goal) <= kArrivalDistance) break;
-    kd::Vec3 next = kd::moveTowards(kd::Vec3{here.x, here.y, 0}, kd::Vec3{goal.x, goal.y, 0}, kFlightStep);
-    gameObject().setPosition({next.x, next.y, here.z});
-    co_await kd::wait::seconds(kFlightStepSeconds);
-  }
+  // The spot is followed where it is at every step.
+  auto spotPlace = [target]() -> std::optional<kd::Vec2> {
+    if (!target) return std::nullopt;
+    return target->position().xy();
+  };
+  kd::Sequence flight = tool_flight::flyTowards(&gameObject(), tool_flight::Space::World, kFlightStep, spotPlace);
+  co_await flight;
   if (!target) co_return;
 
   if (ObjectAnimateWhenTargetReached) {
