@@ -12,6 +12,7 @@
 #include "game/tools/item_drag_script.h"
 #include "game/tools/target_item.h"
 #include "game/tools/tool_flight.h"
+#include "game/tools/tool_hints.h"
 #include "game/tools/tool_row.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
@@ -111,10 +112,7 @@ void HoldItemOverItem::firstTouch(size_t i, kd::GameObject& target) {
     } else {
       dropTool();
       startMovementLock(itemNeedsToBeDoneBeforeThisOne ? kLockAfterPopupWithPrerequisite : kLockAfterPopup);
-      if (justOpensPopup) {
-        setActive(buttonsHolder, true);
-        setActive(tutorialObjectHolder, false);
-      }
+      if (justOpensPopup) tool_hints::hidePanel(hints());
     }
   }
   if (opensPanel) {
@@ -165,8 +163,7 @@ void HoldItemOverItem::reopenPopup(size_t i) {
   }
   dropTool();
   startMovementLock(kLockAfterPanelOrWait);
-  setActive(buttonsHolder, true);
-  setActive(tutorialObjectHolder, false);
+  tool_hints::hidePanel(hints());
 }
 
 void HoldItemOverItem::dropTool() {
@@ -210,8 +207,7 @@ kd::Sequence HoldItemOverItem::WaitForItemToFinish(float time) {
   const RunningCount running(waitsRunning_);
   // The wait is about the target it started on, whatever the tool touches meanwhile.
   const kd::Handle<kd::GameObject> target = activeSceneObject;
-  setActive(buttonsHolder, false);
-  setActive(tutorialObjectHolder, true);
+  tool_hints::showPanel(hints());
   co_await kd::wait::seconds(time);
 
   const int found = indexOfTarget(target.get());
@@ -236,9 +232,8 @@ kd::Sequence HoldItemOverItem::WaitForItemToFinish(float time) {
   if (playFinishedItemUsingParticle) SoundManager::PlaySound("SmallParticle");
   if (finished && !graphicsDissappearWhenTargetReached) co_await kd::wait::seconds(kPauseAfterFinishing);
 
-  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
-  setActive(buttonsHolder, true);
-  setActive(tutorialObjectHolder, false);
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) tool_hints::playOnPatient("CharacterIdle");
+  tool_hints::hidePanel(hints());
   // A tool that waited in the finger leaves it before the row moves again, so it does not
   // follow the pointer after the release.
   dropTool();
@@ -287,8 +282,7 @@ kd::Sequence HoldItemOverItem::WatchOpenedPopup(kd::Handle<kd::GameObject> popup
   }
   if (waitsRunning_ > 0) co_return;
   EnableMovementForAllItems();
-  setActive(buttonsHolder, true);
-  setActive(tutorialObjectHolder, false);
+  tool_hints::hidePanel(hints());
 }
 
 // --- go-to-target ----------------------------------------------------------------------------
@@ -314,8 +308,7 @@ void HoldItemOverItem::GoToPositionAndAnimate(kd::GameObject& target, float /*ti
 kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
   auto* drag = get<ItemDragScript>();
   if (!drag) throw kd::ContentError(gameObject().path() + ": the tool has no ItemDragScript to fly with");
-  setActive(buttonsHolder, false);
-  setActive(tutorialObjectHolder, true);
+  tool_hints::showPanel(hints());
   startMovementLock(0);
 
   // The goal is taken once, where the spot lies when the flight starts.
@@ -345,14 +338,10 @@ kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
       if (spot >= 0 && static_cast<size_t>(spot) < itemsDone.size() && itemsDone[static_cast<size_t>(spot)])
         awaitChoiceFor(*itemPopup, spot);
       startMovementLock(0);
-      if (justOpensPopup) {
-        setActive(buttonsHolder, true);
-        setActive(tutorialObjectHolder, false);
-      }
+      if (justOpensPopup) tool_hints::hidePanel(hints());
     }
   }
-  for (size_t i = 0; i < indicatorImagesObjects.size() && i < itemsDone.size(); ++i)
-    if (!itemsDone[i]) setActive(indicatorImagesObjects[i], false);
+  tool_hints::setOpenMarks(hints(), false);
   EnableMovementForAllItems();
   if (LevelManager* levelNow = LevelManager::levelManager.get()) levelNow->ActivateInnerItemsMovement();
 }

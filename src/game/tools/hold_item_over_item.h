@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/tools/grabbable.h"
+#include "game/tools/tool_hints.h"
 #include "platform/animation/animator.h"
 #include "platform/core/asset_ref.h"
 #include "platform/core/engine.h"
@@ -198,10 +199,8 @@ class HoldItemOverItem : public kd::Component, public Grabbable {
   void replayPicksOnDependent();
   void requireWaitTime(float time) const;
   void blinkPrerequisite() const;
-  void playOnCheckIcon(const char* state) const;
-  void playOnMarker(const kd::Handle<kd::GameObject>& marker, const char* field) const;
   void playOnCompanion(const char* suffix) const;
-  void playOnPatient(const char* state) const;
+  tool_hints::Hints hints() const;
 
   bool alreadyWaiting_ = false;
   std::vector<int> targetIndices_;

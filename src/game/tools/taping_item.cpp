@@ -8,6 +8,7 @@
 #include "game/tools/finished_target_particle.h"
 #include "game/tools/item_drag_script.h"
 #include "game/tools/tool_flight.h"
+#include "game/tools/tool_hints.h"
 #include "game/tools/tool_row.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
@@ -112,6 +113,11 @@ bool TapingItem::CheckIfAllItemsAreFinished() const { return tool_targets::allDo
 
 int TapingItem::indexOfTarget(const kd::GameObject* target) const { return tool_targets::indexOf(targetItems, target); }
 
+tool_hints::Hints TapingItem::hints() const {
+  return {gameObject(), indicatorImagesObjects, itemsDone, tutorialObjectHolder, buttonsHolder, tutorialImageHolder,
+          thisItemTutorialImage, tutorialCheckImageObjectHolder};
+}
+
 // --- grab, taps and release ------------------------------------------------------------------
 
 void TapingItem::onPointerDown(const kd::PointerEvent&) {
@@ -122,20 +128,9 @@ void TapingItem::onPointerDown(const kd::PointerEvent&) {
   auto* drag = get<ItemDragScript>();
   if (!drag || !drag->enabled() || CheckIfAllItemsAreFinished()) return;
 
-  for (size_t i = 0; i < indicatorImagesObjects.size() && i < itemsDone.size(); ++i)
-    if (!itemsDone[i]) setActive(indicatorImagesObjects[i], true);
-
-  if (!buttonsHolder || !tutorialImageHolder || !tutorialObjectHolder)
-    throw kd::ContentError(gameObject().path() + ": the hint panel, its picture or the button bar is not set");
-  buttonsHolder->setActive(false);
-  tutorialImageHolder->sprite = thisItemTutorialImage;
-  tutorialObjectHolder->setActive(true);
-  playOnCheckIcon(CheckIfAllItemsAreFinished() ? "CheckIconVisible" : "CheckIconInvis");
-  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterSad");
-
-  // The group of the first spot moves to the end of its parent's children (drawn on top).
-  if (!targetItems.empty() && targetItems[0])
-    if (kd::GameObject* group = targetItems[0]->parent()) group->setAsLastSibling();
+  tool_hints::showOnGrab(hints());
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) tool_hints::playOnPatient("CharacterSad");
+  tool_hints::bringSpotsForward(targetItems);
 
   if (swapItemGraphics) {
     setActive(activeItemGraphicsHolder, true);
@@ -147,9 +142,8 @@ void TapingItem::onPointerUp(const kd::PointerEvent&) {
   auto* drag = get<ItemDragScript>();
   if (readyForTapping || !drag || !drag->enabled()) return;
   for (auto& indicator : indicatorImagesObjects) setActive(indicator, false);
-  setActive(tutorialObjectHolder, false);
-  setActive(buttonsHolder, true);
-  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
+  tool_hints::hidePanel(hints());
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) tool_hints::playOnPatient("CharacterIdle");
 }
 
 void TapingItem::onTriggerEnter(kd::Collider2D& other) {
@@ -170,8 +164,7 @@ void TapingItem::onTriggerEnter(kd::Collider2D& other) {
 void TapingItem::GoToPositionAndAnimate(kd::GameObject& target, float) { startSequence("GoToPosition", GoToTarget(&target)); }
 
 kd::Sequence TapingItem::GoToTarget(kd::Handle<kd::GameObject> target) {
-  setActive(buttonsHolder, false);
-  setActive(tutorialObjectHolder, true);
+  tool_hints::showPanel(hints());
   startSequence("DisableMovementForAllItemsAfterTime", DisableMovementForAllItemsAfterTime(0));
 
   // The spot is followed where it is at every step.
@@ -225,8 +218,7 @@ kd::Sequence TapingItem::Tap() {
     drag->isHoldingItem = false;
     drag->returnToStartPosition = true;
   }
-  for (size_t k = 0; k < indicatorImagesObjects.size() && k < itemsDone.size(); ++k)
-    if (!itemsDone[k]) setActive(indicatorImagesObjects[k], false);
+  tool_hints::setOpenMarks(hints(), false);
   // The next spot starts its own count.
   tapsOnItem = 0;
   readyForTapping = false;
@@ -247,16 +239,13 @@ kd::Sequence TapingItem::Tap() {
 void TapingItem::reportFinishedTool() {
   LevelManager* level = LevelManager::levelManager.get();
   if (!level) throw kd::ContentError(gameObject().path() + ": no level controller to report the finished tool to");
-  playOnCheckIcon("CheckIconVisible");
+  tool_hints::playOnCheckIcon(hints(), "CheckIconVisible");
   level->CountFinishedItem();
-  playOnCheckIcon("CheckIconFinished");
-  kd::Animator* marker = finishedUsingItemMarkHolder ? finishedUsingItemMarkHolder->get<kd::Animator>() : nullptr;
-  if (!marker) throw kd::ContentError(gameObject().path() + ": finishedUsingItemMarkHolder has no done marker with an Animator");
-  marker->play("ItemDoneAnimation");
+  tool_hints::playOnCheckIcon(hints(), "CheckIconFinished");
+  tool_hints::playOnDoneMarker(gameObject(), finishedUsingItemMarkHolder, "finishedUsingItemMarkHolder");
   level->ShowNextPhaseButtonIfPhaseIsFinished();
-  setActive(tutorialObjectHolder, false);
-  setActive(buttonsHolder, true);
-  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
+  tool_hints::hidePanel(hints());
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) tool_hints::playOnPatient("CharacterIdle");
   readyForTapping = false;
   // What is now taped on the patient lies under the spots other tools still have to treat.
   if (!targetItems.empty() && targetItems[0])
@@ -273,19 +262,6 @@ kd::Sequence TapingItem::DisableMovementForAllItemsAfterTime(float time) {
 void TapingItem::EnableMovementForAllItems() { tool_row::release(gameObject()); }
 
 // --- animation helpers -----------------------------------------------------------------------
-
-void TapingItem::playOnCheckIcon(const char* state) const {
-  kd::GameObject* icon = tutorialCheckImageObjectHolder ? tutorialCheckImageObjectHolder->child(0) : nullptr;
-  kd::Animator* animator = icon ? icon->get<kd::Animator>() : nullptr;
-  if (!animator)
-    throw kd::ContentError(gameObject().path() + ": the check icon (first child of tutorialCheckImageObjectHolder) has no Animator");
-  animator->play(state);
-}
-
-void TapingItem::playOnPatient(const char* state) const {
-  LevelManager* level = LevelManager::levelManager.get();
-  if (level && level->characterAnimator) level->characterAnimator->play(state);
-}
 
 void TapingItem::playOnAnim(const std::string& state) const {
   if (anim) anim->play(state);

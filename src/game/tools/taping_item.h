@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game/tools/grabbable.h"
+#include "game/tools/tool_hints.h"
 #include "platform/animation/animator.h"
 #include "platform/core/asset_ref.h"
 #include "platform/core/engine.h"
@@ -109,8 +110,7 @@ class TapingItem : public kd::Component, public Grabbable {
   kd::Sequence GoToTarget(kd::Handle<kd::GameObject> target);
   kd::Sequence Tap();
   void reportFinishedTool();
-  void playOnCheckIcon(const char* state) const;
-  void playOnPatient(const char* state) const;
+  tool_hints::Hints hints() const;
   void playOnAnim(const std::string& state) const;
 
   std::vector<int> targetIndices_;
