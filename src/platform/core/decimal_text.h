@@ -9,4 +9,8 @@ namespace kd {
 
 std::string decimal(long long value);
 
+// Appends `value` with at least `width` digits, zeros in front and the sign before them
+// ("-007"): the dates and times in file names, settings and culture texts.
+void appendDecimal(std::string& out, long long value, int width = 0);
+
 }  // namespace kd

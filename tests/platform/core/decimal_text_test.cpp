@@ -29,6 +29,26 @@ TEST(Decimal, WritesEveryWholeNumberAsPlainDigits) {
   for (const auto& c : kCases) EXPECT_EQ(decimal(c.value), c.text) << c.text;
 }
 
+struct PaddedCase {
+  long long value;
+  int width;
+  const char* text;
+};
+
+// Dates in file names and settings: zeros fill up to the width, after the sign.
+const PaddedCase kPadded[] = {
+    {7, 2, "07"}, {2027, 4, "2027"}, {12345, 4, "12345"}, {0, 2, "00"}, {-7, 3, "-007"}, {5, 0, "5"},
+    {LLONG_MIN, 2, "-9223372036854775808"},
+};
+
+TEST(Decimal, AppendsZeroPaddedNumbersAfterWhatIsThere) {
+  for (const auto& c : kPadded) {
+    std::string out = "x";
+    appendDecimal(out, c.value, c.width);
+    EXPECT_EQ(out, std::string("x") + c.text) << c.text;
+  }
+}
+
 // A locale that groups thousands with dots, as a German one does.
 struct DottedThousands : std::numpunct<char> {
   char do_thousands_sep() const override { return '.'; }
