@@ -47,6 +47,7 @@ struct ColliderShape {
 
 class Collider2D : public Component {
  public:
+  Collider2D() { isCollider2D_ = true; }
   ~Collider2D() override;
 
   // The centre of the shape in the object's local units.

@@ -99,7 +99,7 @@ void Physics2D::lookBelow(const GameObject& object) {
     walk_.pop_back();
     if (!o->activeSelf()) continue;
     for (const auto& component : o->components())
-      if (const auto* c = dynamic_cast<const Collider2D*>(component.get())) look(c->physicsId_);
+      if (component->isCollider2D()) look(static_cast<const Collider2D*>(component.get())->physicsId_);
     for (const auto& child : o->children()) walk_.push_back(child.get());
   }
 }
@@ -112,7 +112,7 @@ void Physics2D::lookAtMovedAndLeaving() {
   for (const auto& h : engine_.objectsAwaitingDestruction())
     if (const GameObject* o = h.get()) lookBelow(*o);
   for (const auto& h : engine_.componentsAwaitingDestruction())
-    if (const auto* c = dynamic_cast<const Collider2D*>(h.get())) look(c->physicsId_);
+    if (const Component* c = h.get(); c && c->isCollider2D()) look(static_cast<const Collider2D*>(c)->physicsId_);
 }
 
 bool Physics2D::leaving(const Collider2D& collider) const {
