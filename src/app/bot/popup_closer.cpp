@@ -53,16 +53,21 @@ GameObject* shellPopup(Engine& engine) {
   return nullptr;
 }
 
-// The reward chest's panel while it is on screen.
-GameObject* chestPanel(Engine& engine) {
-  auto* chests = engine.findComponent<ZELK::AdModule::AdModuleManager>();
-  if (!chests) return nullptr;
+}  // namespace
+
+// The reward chest's panel while it is on screen. The chest's manager lives for the whole run, so
+// the scene is searched for it again only after its objects changed, not at every frame.
+GameObject* PopupCloser::chestPanel(Engine& engine) {
+  if (!chests_ && engine.hierarchyChanges() != chestsSearchedAt_) {
+    chestsSearchedAt_ = engine.hierarchyChanges();
+    chests_ = engine.findComponent<ZELK::AdModule::AdModuleManager>();
+  }
+  auto* chests = chests_.get();
+  if (!chests || chests->destroyed() || !chests->gameObject().activeInHierarchy()) return nullptr;
   for (const auto* panel : {&chests->chestPanel_V, &chests->chestPanel_H})
     if (*panel && (*panel)->gameObject().activeInHierarchy()) return &(*panel)->gameObject();
   return nullptr;
 }
-
-}  // namespace
 
 bool PopupCloser::closeOne(BotHands& hands) {
   GameObject* popup = chestPanel(hands.engine());

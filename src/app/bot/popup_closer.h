@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/bot/bot_hands.h"
+#include "game/ads/ad_module_manager.h"
 
 namespace kd::app {
 
@@ -20,7 +21,10 @@ class PopupCloser {
   const std::vector<std::string>& closed() const { return closed_; }
 
  private:
+  GameObject* chestPanel(Engine& engine);
   std::vector<std::string> closed_;
+  Handle<ZELK::AdModule::AdModuleManager> chests_;
+  std::uint64_t chestsSearchedAt_ = 0;  // the engine's hierarchy change count at the last search
   Handle<GameObject> seen_;  // the popup on screen, since frame seenSince_
   uint64_t seenSince_ = 0;
 };
