@@ -221,7 +221,9 @@ void Physics2D::ContactLog::note(b2Contact* contact, bool touching) {
 
 void Physics2D::step() {
   sync();
-  world_.Step(0.0f, 0, 0);
+  // With every body asleep Box2D would test nothing and find nothing new (a dropped body ended
+  // its contacts in the sync already).
+  if (!awake_.empty()) world_.Step(0.0f, 0, 0);
   applyContactChanges();
 
   // A notice may run game code that ends in another step (a frame run from a handler); the
