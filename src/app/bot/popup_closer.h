@@ -10,6 +10,8 @@
 
 #include "app/bot/bot_hands.h"
 #include "game/ads/ad_module_manager.h"
+#include "game/menus/menu.h"
+#include "game/menus/menu_manager.h"
 
 namespace kd::app {
 
@@ -22,9 +24,13 @@ class PopupCloser {
 
  private:
   GameObject* chestPanel(Engine& engine);
+  GameObject* shellPopup(Engine& engine);
   std::vector<std::string> closed_;
   Handle<ZELK::AdModule::AdModuleManager> chests_;
   std::uint64_t chestsSearchedAt_ = 0;  // the engine's hierarchy change count at the last search
+  Handle<MenuManager> menus_;
+  std::vector<Handle<Menu>> popups_;
+  std::uint64_t menusListedAt_ = 0;
   Handle<GameObject> seen_;  // the popup on screen, since frame seenSince_
   uint64_t seenSince_ = 0;
 };
