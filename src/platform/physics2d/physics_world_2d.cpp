@@ -350,7 +350,9 @@ void Physics2D::notify(Notice notice, const Handle<Collider2D>& self, const Hand
   if (!s || !other) return;
   std::vector<Handle<Component>> receivers = std::move(receivers_);  // a handler may step again
   receivers.clear();
-  for (auto& c : s->gameObject().components()) receivers.emplace_back(c.get());
+  // A stay goes only to the components that listen to stays; for the others it would do nothing.
+  for (auto& c : s->gameObject().components())
+    if (notice != Notice::Stay || c->hearsTriggerStay()) receivers.emplace_back(c.get());
   for (auto& h : receivers) {
     Component* c = h.get();
     Collider2D* o = other.get();
