@@ -58,8 +58,7 @@ class Collider2D : public Component {
   void setTrigger(bool on);
 
   // The shape under the object's current world transform. Worked out again only when the
-  // object's world transform, `offset` or the size changed since the last call; trigger steps
-  // with nothing moved cost a comparison per collider.
+  // object's world transform, `offset` or the size changed since the last call.
   const ColliderShape& worldShape() const;
   // Counts up each time worldShape() came out different from the last time.
   std::uint64_t shapeVersion() const;
