@@ -27,6 +27,9 @@ def parse_args():
     p.add_argument("--runs", type=int, default=15, help="paired start runs")
     p.add_argument("--idle-seconds", type=float, default=10.0)
     p.add_argument("--idle-only", action="store_true", help="measure the idle row only (KIDDOC_RENDERER passes through)")
+    p.add_argument("--bot-runs", type=int, default=11, help="whole bot runs headless")
+    p.add_argument("--headless-only", action="store_true",
+                   help="only the rows that need no window (frame timings, the bot, triggers, size)")
     return p.parse_args()
 
 
@@ -160,6 +163,25 @@ class Runner:
             subprocess.run(["strip", "--strip-all", "-o", str(copy), str(program)], check=True)
             return copy.stat().st_size
 
+    def bot_runs(self, runs):
+        """Whole bot runs headless on fresh data folders: the game time the bot reports, and the median
+        wall and CPU seconds (the worker threads' included) of a run, process start to exit."""
+        game_s, wall, cpu = None, [], []
+        for _ in range(runs):
+            args = [str(self.game), "--headless", "--bot", "--data-dir", self.fresh_data()]
+            start = time.perf_counter()
+            proc = subprocess.Popen(args, env=self.headless_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    text=True)
+            out = proc.stdout.read()
+            _, _, usage = os.wait4(proc.pid, 0)
+            wall.append(time.perf_counter() - start)
+            cpu.append(usage.ru_utime + usage.ru_stime)
+            told = [float(line.split()[2]) for line in out.splitlines() if line.startswith("game time:")]
+            # A build from before the bot told its whole time: its patients' times (the menus left out).
+            game_s = told[0] if told else sum(float(line.split("tools, ")[1].split(" s of game time")[0])
+                                              for line in out.splitlines() if "s of game time" in line)
+        return game_s, statistics.median(wall), statistics.median(cpu)
+
     def headless_peak_rss_mb(self, script):
         args = [str(self.game), "--headless", "--script", str(script), "--data-dir", self.fresh_data(),
                 "--screenshot-dir", str(self.data / "shots")]
@@ -181,13 +203,80 @@ def tree_size(path: Path):
     return sum(f.stat().st_size for f in path.rglob("*") if f.is_file())
 
 
+def headless_rows(r, root, build, assets, bot_runs, window_rss):
+    """The rows measured without a window: Google Benchmark programs, the bot, the size."""
+    rows = []
+    level = r.gbench("level_bench")
+    drawn = in_unit(level["LevelFrameWithRender"], "ms")
+    rows.append(("level frame with software render at 720x1280 (<= 25% of 16.7 ms)",
+                 f"{drawn:.2f} ms ({100 * drawn / FRAME_MS:.0f}%)", drawn / (0.25 * FRAME_MS), True))
+
+    patient = r.gbench("patient_bench", repetitions=3)
+    plain = patient["PatientPlayedHeadless/screenshots:0/real_time"]["x_real_time"]
+    shots = patient["PatientPlayedHeadless/screenshots:1/real_time"]["x_real_time"]
+    shot_ms = in_unit(level["LevelScreenshot"], "ms")
+    # The goal is the play; the script's screenshots (each a full software paint and a PNG of
+    # 720 x 1280) are reported beside it, as the checks of a test run rather than part of a game.
+    script_shots = sum(1 for line in (root / "tests" / "e2e" / "patient0.script").read_text().splitlines()
+                       if line.split()[:1] == ["screenshot"])
+    rows.append(("a whole patient played headless (>= 500x real time)",
+                 f"{plain:.0f}x; with the script's {script_shots} screenshots {shots:.0f}x (a screenshot {shot_ms:.1f} ms)",
+                 plain / 500.0, False))
+
+    bare_frame = in_unit(level["LevelFrameWithoutRender"], "us")
+    rows.append(("level frame without render (<= 1% of 16.7 ms)", f"{bare_frame:.1f} us",
+                 bare_frame / (10 * FRAME_MS), True))
+
+    game_s, wall_s, cpu_s = r.bot_runs(bot_runs)
+    rows.append(("the whole bot run headless, process start to exit (>= 2,000x real time)",
+                 f"{game_s:.1f} s of game in {wall_s:.3f} s = {game_s / wall_s:,.0f}x (CPU {cpu_s:.3f} s = "
+                 f"{game_s / cpu_s:,.0f}x); median of {bot_runs} runs, load average {os.getloadavg()[0]:.1f}",
+                 game_s / wall_s / 2000.0, False))
+
+    triggers = r.gbench("trigger_scaling_bench", repetitions=3)
+    step = {k.split("/", 1)[1]: in_unit(v, "ms") for k, v in triggers.items()}
+    at100 = step["copies:100/moving:1"]
+    rows.append(("trigger step at 100 copies of the level's trigger shapes (<= 1 ms a frame, linear in moving bodies)",
+                 f"{at100 * 1000:.1f} us with one tool moving (1 copy {step['copies:1/moving:1'] * 1000:.1f} us, "
+                 f"10 copies {step['copies:10/moving:1'] * 1000:.1f} us); "
+                 f"10 tools moving {step['copies:100/moving:10'] * 1000:.1f} us, "
+                 f"100 tools moving {step['copies:100/moving:100'] * 1000:.1f} us", at100 / 1.0, True))
+
+    load = in_unit(level["LevelLoad"], "ms")
+    script = root / "tests" / "e2e" / "patient0.script"
+    rss = r.headless_peak_rss_mb(script)
+    baked = r.baked_pictures()
+    # Sounds (their sources and the clips the build renders) are counted apart.
+    sound_bytes = tree_size(assets / "sounds") + (tree_size(build / "sounds") if (build / "sounds").is_dir() else 0)
+    binary = r.stripped_size(r.game)
+    baked_bytes = tree_size(baked) if baked else 0
+    size = (binary + tree_size(assets) - tree_size(assets / "sounds") + baked_bytes) / 2**20
+    sounds = sound_bytes / 1e6
+    worst_ratio = max(load / 10.0, rss / 60.0)
+    window = (f" (window: level {window_rss['level']:.0f} MiB, bare {window_rss['bare']:.0f} MiB)"
+              if window_rss else "")
+    rows.append(("level load <= 10 ms; peak RSS <= 60 MB",
+                 f"load {load:.2f} ms; peak RSS {rss:.0f} MiB headless{window}", worst_ratio, True))
+    rows.append(("stripped binary + assets + baked pictures <= 8 MiB; sounds apart <= 3 MB",
+                 f"{size:.2f} MiB (binary {binary / 2**20:.2f}, baked pictures {baked_bytes / 2**20:.2f} MiB in "
+                 f"{baked or 'no folder'}); sounds {sounds:.2f} MB", max(size / 8.0, sounds / 3.0), True))
+    return rows
+
+
 def main():
     args = parse_args()
     build = Path(args.build).resolve()
     root = Path(__file__).resolve().parent.parent
     assets = root / "assets"
+    programs = Path(args.programs).resolve() if args.programs else build
+    if args.headless_only:
+        r = Runner(programs, "", assets)
+        rows = headless_rows(r, root, build, assets, args.bot_runs, None)
+        shutil.rmtree(r.data, ignore_errors=True)
+        print_rows(rows)
+        return
     with Display() as display:
-        r = Runner(Path(args.programs).resolve() if args.programs else build, display.name, assets)
+        r = Runner(programs, display.name, assets)
         rows = []
 
         idle, window_rss = r.idle(args.idle_seconds)
@@ -233,55 +322,13 @@ def main():
                      f"level {paired['level']:.2f}x, bare {bare_ms:.1f} ms; {args.runs} paired runs",
                      max(paired["splash"], paired["level"]) / 1.2, True))
 
-        level = r.gbench("level_bench")
-        drawn = in_unit(level["LevelFrameWithRender"], "ms")
-        rows.append(("level frame with software render at 720x1280 (<= 25% of 16.7 ms)",
-                     f"{drawn:.2f} ms ({100 * drawn / FRAME_MS:.0f}%)", drawn / (0.25 * FRAME_MS), True))
-
-        patient = r.gbench("patient_bench", repetitions=3)
-        plain = patient["PatientPlayedHeadless/screenshots:0/real_time"]["x_real_time"]
-        shots = patient["PatientPlayedHeadless/screenshots:1/real_time"]["x_real_time"]
-        shot_ms = in_unit(level["LevelScreenshot"], "ms")
-        # The goal is the play; the script's screenshots (each a full software paint and a PNG of
-        # 720 x 1280) are reported beside it, as the checks of a test run rather than part of a game.
-        script_shots = sum(1 for line in (root / "tests" / "e2e" / "patient0.script").read_text().splitlines()
-                           if line.split()[:1] == ["screenshot"])
-        rows.append(("a whole patient played headless (>= 500x real time)",
-                     f"{plain:.0f}x; with the script's {script_shots} screenshots {shots:.0f}x (a screenshot {shot_ms:.1f} ms)",
-                     plain / 500.0, False))
-
-        bare_frame = in_unit(level["LevelFrameWithoutRender"], "us")
-        rows.append(("level frame without render (<= 1% of 16.7 ms)", f"{bare_frame:.1f} us",
-                     bare_frame / (10 * FRAME_MS), True))
-
-        triggers = r.gbench("trigger_scaling_bench", repetitions=3)
-        step = {k.split("/", 1)[1]: in_unit(v, "ms") for k, v in triggers.items()}
-        at100 = step["copies:100/moving:1"]
-        rows.append(("trigger step at 100 copies of the level's trigger shapes (<= 1 ms a frame, linear in moving bodies)",
-                     f"{at100 * 1000:.0f} us with one tool moving (10 copies {step['copies:10/moving:1'] * 1000:.0f} us); "
-                     f"10 tools moving {step['copies:100/moving:10'] * 1000:.0f} us, "
-                     f"100 tools moving {step['copies:100/moving:100'] * 1000:.0f} us", at100 / 1.0, True))
-
-        load = in_unit(level["LevelLoad"], "ms")
-        script = root / "tests" / "e2e" / "patient0.script"
-        rss = r.headless_peak_rss_mb(script)
-        baked = r.baked_pictures()
-        # Sounds (their sources and the clips the build renders) are counted apart.
-        sound_bytes = tree_size(assets / "sounds") + (tree_size(build / "sounds") if (build / "sounds").is_dir() else 0)
-        binary = r.stripped_size(r.game)
-        baked_bytes = tree_size(baked) if baked else 0
-        size = (binary + tree_size(assets) - tree_size(assets / "sounds") + baked_bytes) / 2**20
-        sounds = sound_bytes / 1e6
-        worst_ratio = max(load / 10.0, rss / 60.0)
-        rows.append(("level load <= 10 ms; peak RSS <= 60 MB",
-                     f"load {load:.2f} ms; peak RSS {rss:.0f} MiB headless (window: level {window_rss['level']:.0f} MiB, "
-                     f"bare {window_rss['bare']:.0f} MiB)", worst_ratio, True))
-        rows.append(("stripped binary + assets + baked pictures <= 8 MiB; sounds apart <= 3 MB",
-                     f"{size:.2f} MiB (binary {binary / 2**20:.2f}, baked pictures {baked_bytes / 2**20:.2f} MiB in "
-                     f"{baked or 'no folder'}); sounds {sounds:.2f} MB", max(size / 8.0, sounds / 3.0), True))
-
+        rows.extend(headless_rows(r, root, build, assets, args.bot_runs, window_rss))
         shutil.rmtree(r.data, ignore_errors=True)
 
+    print_rows(rows)
+
+
+def print_rows(rows):
     for goal, figure, ratio, at_most in rows:
         print(f"{goal}\n    {figure}\n    ratio to the goal {ratio:.2f}: {verdict(ratio, at_most)}")
 

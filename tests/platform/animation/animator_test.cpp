@@ -323,6 +323,30 @@ TEST_F(AnimatorTest, AHandlerThatPlaysAnotherStateTakesOverTheLayer) {
   AnimationEvents::unregisterHandler("AnimEventProbe", "Mid");
 }
 
+// An event handler that destroys another animated object and runs a frame of its own, in the
+// middle of the frame's walk over the animators: every animator still alive is advanced once by
+// each frame, the walk of the outer frame included.
+TEST_F(AnimatorTest, AHandlerThatDestroysAnAnimatorAndRunsAFrameLeavesTheWalkWhole) {
+  GameObject* first = rig();
+  GameObject* second = rig();
+  GameObject* third = rig();
+  second->addComponent<AnimEventProbe>();
+  Handle<GameObject> doomed(first);
+  AnimationEvents::registerHandler("AnimEventProbe", "Mid", [&](Component&) {
+    if (!doomed) return;
+    w->destroyImmediately(*doomed);
+    w.frame();
+  });
+  w.frame();
+  second->get<Animator>()->play("Once");
+  auto* watched = third->get<Animator>();
+  const double before = watched->normalizedTime();
+  w.frames(36);  // "Mid" comes at 0.5 s, in the 30th frame
+  EXPECT_FALSE(doomed);
+  EXPECT_NEAR(watched->normalizedTime() - before, 37.0 / 60.0, 1e-6) << "36 frames and the handler's own";
+  AnimationEvents::unregisterHandler("AnimEventProbe", "Mid");
+}
+
 struct BadController {
   const char* json;
   const char* fault;
