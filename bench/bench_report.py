@@ -192,8 +192,10 @@ def main():
 
         idle, window_rss = r.idle(args.idle_seconds)
         worst = max(idle[k] for k in idle if k != "bare")
+        # The engine demo is built with the tests, so a release tree without them has no such row.
+        demo = f"engine demo (nothing animated) {idle['demo']:.1f}%, " if "demo" in idle else ""
         rows.append(("idle CPU on a still screen (<= 2% of a core)",
-                     f"first scene {idle['first scene']:.1f}%, engine demo (nothing animated) {idle['demo']:.1f}%, "
+                     f"first scene {idle['first scene']:.1f}%, {demo}"
                      f"level {idle['level']:.1f}%, level at 720x1280 "
                      f"{idle['level 720x1280']:.1f}% (bare SDL2 {idle['bare']:.1f}%)", worst / 2.0, True))
         screens = ("menu", "menu 720x1280", "selection", "selection 720x1280")
