@@ -8,7 +8,7 @@
 //
 // A texture is known by a serial stamped into its user data on first use, so a new texture at a
 // freed one's address never finds the old copy. Copies unused for a while are dropped, and the
-// ones the last frame did not use are held to a few MiB: an element scaled by an animation makes
+// ones the last frame did not use are held to 1 MiB: an element scaled by an animation makes
 // a new copy nearly every frame, and kept for their while those were a fifth of the window's memory.
 #include <SDL.h>
 
@@ -34,7 +34,7 @@ class ScaledCopies {
 
   size_t size() const { return copies_.size(); }
   // Bytes held by copies the frame just drawn did not use, at most this many once it ends.
-  static constexpr std::size_t kSpareBytes = 4u << 20;
+  static constexpr std::size_t kSpareBytes = 1u << 20;
   std::size_t bytes() const { return bytes_; }
 
  private:
