@@ -58,6 +58,7 @@ class MixerBackend final : public AudioBackend {
     }
     opened_ = true;
     channels_ = mix_->allocateChannels(0);
+    streams_.resize(static_cast<size_t>(channels_));
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (mix_->querySpec(&rate, &format, &channels) != 0) format_ = {format, channels, rate};
