@@ -14,6 +14,7 @@
 #include "platform/audio/clip_info.h"
 #include "platform/audio/clip_stream.h"
 #include "platform/audio/mixer_library.h"
+#include "platform/audio/vorbis_library.h"
 #include "platform/log/log.h"
 
 namespace kd {
@@ -90,7 +91,8 @@ class MixerBackend final : public AudioBackend {
     if (streamed_.contains(name)) return true;
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second != nullptr;
-    if (silentLoop_ && isOgg(file)) {
+    // Without libvorbisfile (a mixer built with another Ogg decoder) a long clip is a chunk as well.
+    if (silentLoop_ && isOgg(file) && VorbisLibrary::open(nullptr)) {
       auto info = readClipInfo(file);
       if (info && info->seconds() > kStreamedSeconds) {
         streamed_[name] = file;

@@ -143,5 +143,21 @@ TEST_F(StreamedMusic, TheMusicKeepsItsChannelVolumeMuteLoopAndHandOver) {
   EXPECT_FALSE(Log::contains("Can't", mark)) << "every clip played";
 }
 
+TEST_F(StreamedMusic, WithoutLibvorbisfileTheMusicIsDecodedWholeAndStillPlays) {
+  setenv("KIDDOC_VORBISFILE_LIBRARY", "libkiddoc-no-such-vorbisfile.so.3", 1);
+  AudioSource* menu = source("MenuMusic", "Music.ogg", true);
+  ASSERT_TRUE(engine->service<Renderer>().openWindow(90, 160, "kiddoc music test")) << SDL_GetError();
+  engine->runFrames(2);
+  AudioSystem& audio = engine->service<AudioSystem>();
+  if (!audio.usingDevice()) {
+    unsetenv("KIDDOC_VORBISFILE_LIBRARY");
+    GTEST_SKIP() << "no sound device on this machine";
+  }
+  menu->play();
+  unsetenv("KIDDOC_VORBISFILE_LIBRARY");
+  EXPECT_FALSE(audio.streams("Music.ogg"));
+  EXPECT_NE(Mix_Playing(menu->voice()), 0) << "the music is heard all the same";
+}
+
 }  // namespace
 }  // namespace kd
