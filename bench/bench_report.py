@@ -137,6 +137,23 @@ class Runner:
             p.wait()
         return {k: 100.0 * (after[k] - before[k]) / tick / elapsed for k in cases}, rss
 
+    def peak_memory_with_sound(self, seconds=6.0):
+        """Peak memory (MiB) of every screen a child sits on, each in its own window, with a sound
+        device (SDL's dummy driver, which mixes like a real one), so the music counts."""
+        env = dict(self.window_env, SDL_AUDIODRIVER="dummy")
+        cases = {}
+        for scene in ("MainScene", "CharacterSelect", "Level"):
+            for screen in ("450x800", "720x1280"):
+                cases[f"{scene} {screen}"] = self.game_args(scene, screen=screen)
+        procs = {k: subprocess.Popen(a, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for k, a in cases.items()}
+        time.sleep(seconds)
+        rss = {k: self.peak_rss_mb(p.pid) for k, p in procs.items()}
+        for p in procs.values():
+            p.terminate()
+        for p in procs.values():
+            p.wait()
+        return rss
+
     def gbench(self, program, repetitions=5):
         out = subprocess.run([str(self.bench / program), "--benchmark_format=json",
                               f"--benchmark_repetitions={repetitions}", "--benchmark_min_time=0.3"],
@@ -281,8 +298,10 @@ def main():
 
         idle, window_rss = r.idle(args.idle_seconds)
         worst = max(idle[k] for k in idle if k != "bare")
+        # The engine demo is built with the tests, so a release tree without them has no such row.
+        demo = f"engine demo (nothing animated) {idle['demo']:.1f}%, " if "demo" in idle else ""
         rows.append(("idle CPU on a still screen (<= 2% of a core)",
-                     f"first scene {idle['first scene']:.1f}%, engine demo (nothing animated) {idle['demo']:.1f}%, "
+                     f"first scene {idle['first scene']:.1f}%, {demo}"
                      f"level {idle['level']:.1f}%, level at 720x1280 "
                      f"{idle['level 720x1280']:.1f}% (bare SDL2 {idle['bare']:.1f}%)", worst / 2.0, True))
         screens = ("menu", "menu 720x1280", "selection", "selection 720x1280")
@@ -292,6 +311,11 @@ def main():
         rows.append(("peak memory of the menu and selection windows (<= 60 MiB)",
                      ", ".join(f"{k} {window_rss[k]:.1f} MiB" for k in screens) + f" (bare SDL2 {window_rss['bare']:.1f} MiB)",
                      max(window_rss[k] for k in screens) / 60.0, True))
+        with_sound = r.peak_memory_with_sound()
+        names = {"MainScene": "menu", "CharacterSelect": "selection", "Level": "level"}
+        rows.append(("peak memory of every screen in a window with a sound device (<= 60 MiB)",
+                     ", ".join(f"{names[k.split()[0]]} {k.split()[1]} {v:.1f} MiB" for k, v in with_sound.items()),
+                     max(with_sound.values()) / 60.0, True))
         if args.idle_only:
             shutil.rmtree(r.data, ignore_errors=True)
             print(f"{rows[0][0]}\n    {rows[0][1]}; window peak RSS: first scene {window_rss['first scene']:.0f} MiB, "
