@@ -1,7 +1,7 @@
 // A screen a child sits on and does not touch repaints seldom: its idle animations move in a few
-// steps, so most frames draw nothing and the window loop can slow down. A smooth squash of the
-// patient selection's figures once repainted (and scaled anew) a large part of the window on
-// every frame.
+// held steps, so most frames draw nothing and the window loop can slow down. A smooth squash of
+// the patient selection's figures once repainted (and scaled anew) a large part of the window on
+// every frame; the menu's play button and the level's phase glow pulsed smoothly too.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -23,7 +23,7 @@ namespace {
 struct IdleScreen {
   const char* scene;
   int width, height;
-  // Of the 144 frames of one round of the selection's idle (2.4 s at 60 a second).
+  // Of the 144 frames of 2.4 s at 60 a second.
   int mostRepaintedFrames;
 };
 
@@ -48,7 +48,9 @@ TEST_P(IdleRepaint, AStillScreenRepaintsOnFewFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, IdleRepaint,
-                         ::testing::Values(IdleScreen{"CharacterSelect", 450, 800, 20}, IdleScreen{"CharacterSelect", 720, 1280, 20}));
+                         ::testing::Values(IdleScreen{"CharacterSelect", 450, 800, 20}, IdleScreen{"CharacterSelect", 720, 1280, 20},
+                                           IdleScreen{"MainScene", 450, 800, 20}, IdleScreen{"Level", 450, 800, 20},
+                                           IdleScreen{"Level", 720, 1280, 20}));
 
 }  // namespace
 }  // namespace kd
