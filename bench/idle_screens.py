@@ -19,7 +19,7 @@ import game_run  # noqa: E402
 import treatment  # noqa: E402
 from plan import NeedLayout, Plan  # noqa: E402
 from play_in_window import play  # noqa: E402
-from sessions import CURTAIN, UNLOCKED, tools_of  # noqa: E402
+from sessions import CURTAIN, UNLOCKED, choose_patient, tools_of  # noqa: E402
 from x_display import Finger  # noqa: E402
 
 SEED = 1
@@ -38,16 +38,6 @@ class BenchDisplay:
     def xdotool(self, *args, timeout=30):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env(), capture_output=True, text=True,
                               timeout=timeout)
-
-
-def choose_patient(plan, patient):
-    """On the selection: the forward arrow until the patient is in front, then a tap on them."""
-    plan.wait(1.0)
-    selection = plan.look()
-    for _ in range(patient):
-        plan.tap(selection.screen("Canvas/ForwardButton"))
-        plan.wait(0.8)
-    plan.tap(plan.look().screen(f"Canvas/ScrollHolder/ScrollView/Content/Patient{patient}"))
 
 
 def open_bone_panel(plan):
