@@ -99,10 +99,18 @@ class Runner:
         out = subprocess.run(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True).stderr
         return len({line.split("calling init:")[1].strip() for line in out.splitlines() if "calling init:" in line})
 
-    def cpu_ticks(self, pid):
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])  # utime + stime
+    def cpu_seconds(self, pid):
+        """CPU time of all the process's threads, in nanoseconds where the kernel keeps it (an idle
+        window spends a few clock ticks a second, too coarse for a goal of half a percent)."""
+        try:
+            total = 0
+            for task in Path(f"/proc/{pid}/task").iterdir():
+                total += int((task / "schedstat").read_text().split()[0])
+            return total / 1e9
+        except (OSError, ValueError, IndexError):
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
 
     def peak_rss_mb(self, pid):
         with open(f"/proc/{pid}/status") as f:
@@ -145,11 +153,10 @@ class Runner:
                 procs[k] = subprocess.Popen(a, env=self.window_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             # The last levels are still behind the loading curtain; then three seconds untouched.
             time.sleep(idle_screens.CURTAIN + 3)
-            tick = os.sysconf("SC_CLK_TCK")
-            before = {k: self.cpu_ticks(p.pid) for k, p in procs.items()}
+            before = {k: self.cpu_seconds(p.pid) for k, p in procs.items()}
             start = time.perf_counter()
             time.sleep(seconds)
-            after = {k: self.cpu_ticks(p.pid) for k, p in procs.items()}
+            after = {k: self.cpu_seconds(p.pid) for k, p in procs.items()}
             elapsed = time.perf_counter() - start
             rss = {k: self.peak_rss_mb(p.pid) for k, p in procs.items()}
         finally:
@@ -157,7 +164,7 @@ class Runner:
                 p.terminate()
             for p in procs.values():
                 p.wait()
-        return {k: 100.0 * (after[k] - before[k]) / tick / elapsed for k in procs}, rss
+        return {k: 100.0 * (after[k] - before[k]) / elapsed for k in procs}, rss
 
     def gbench(self, program, repetitions=5):
         out = subprocess.run([str(self.bench / program), "--benchmark_format=json",
