@@ -16,7 +16,10 @@ import tempfile
 import time
 from pathlib import Path
 
+import idle_screens
+
 FRAME_MS = 1000.0 / 60.0
+CHEST_SEEN = {"HasBeenShowChestPanel": 1}
 
 
 def parse_args():
@@ -26,6 +29,7 @@ def parse_args():
                                       "instead, to measure an older build with today's rows")
     p.add_argument("--runs", type=int, default=15, help="paired start runs")
     p.add_argument("--idle-seconds", type=float, default=10.0)
+    p.add_argument("--idle-runs", type=int, default=3, help="idle runs, every window side by side in each (medians)")
     p.add_argument("--idle-only", action="store_true", help="measure the idle row only (KIDDOC_RENDERER passes through)")
     p.add_argument("--bot-runs", type=int, default=11, help="whole bot runs headless")
     p.add_argument("--headless-only", action="store_true",
@@ -79,8 +83,11 @@ class Runner:
         self.count += 1
         return str(self.data / str(self.count))
 
-    def game_args(self, scene=None, screen="720x1280", game=None):
-        args = [str(game or self.game), "--screen", screen, "--data-dir", self.fresh_data()]
+    def game_args(self, scene=None, screen="720x1280", game=None, settings=None):
+        data = self.fresh_data()
+        if settings:
+            idle_screens.game_run.write_settings(Path(data), settings)
+        args = [str(game or self.game), "--screen", screen, "--data-dir", data]
         if scene:
             args += ["--scene", scene]
         return args
@@ -95,10 +102,18 @@ class Runner:
         out = subprocess.run(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True).stderr
         return len({line.split("calling init:")[1].strip() for line in out.splitlines() if "calling init:" in line})
 
-    def cpu_ticks(self, pid):
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])  # utime + stime
+    def cpu_seconds(self, pid):
+        """CPU time of all the process's threads, in nanoseconds where the kernel keeps it (an idle
+        window spends a few clock ticks a second, too coarse for a goal of half a percent)."""
+        try:
+            total = 0
+            for task in Path(f"/proc/{pid}/task").iterdir():
+                total += int((task / "schedstat").read_text().split()[0])
+            return total / 1e9
+        except (OSError, ValueError, IndexError):
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime + stime
 
     def peak_rss_mb(self, pid):
         with open(f"/proc/{pid}/status") as f:
@@ -107,35 +122,52 @@ class Runner:
                     return int(line.split()[1]) / 1024.0
         return 0.0
 
-    def idle(self, seconds):
-        """CPU share of one core over `seconds` of a still screen, all windows open side by side."""
-        cases = {
-            "bare": [str(self.bare), "--idle", str(seconds + 6)],
-            "first scene": self.game_args(screen="450x800"),
-            "level": self.game_args("Level", screen="450x800"),
-            "level 720x1280": self.game_args("Level"),
-            "menu": self.game_args("MainScene", screen="450x800"),
-            "menu 720x1280": self.game_args("MainScene"),
-            "selection": self.game_args("CharacterSelect", screen="450x800"),
-            "selection 720x1280": self.game_args("CharacterSelect"),
-        }
-        if self.test_game.exists():
-            cases["demo"] = self.game_args(str(self.demo_scene), screen="450x800", game=self.test_game)
-        procs = {k: subprocess.Popen(a, env=self.window_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                 for k, a in cases.items()}
-        time.sleep(3)
-        tick = os.sysconf("SC_CLK_TCK")
-        before = {k: self.cpu_ticks(p.pid) for k, p in procs.items()}
-        start = time.perf_counter()
-        time.sleep(seconds)
-        after = {k: self.cpu_ticks(p.pid) for k, p in procs.items()}
-        elapsed = time.perf_counter() - start
-        rss = {k: self.peak_rss_mb(p.pid) for k, p in procs.items()}
-        for p in procs.values():
-            p.terminate()
-        for p in procs.values():
-            p.wait()
-        return {k: 100.0 * (after[k] - before[k]) / tick / elapsed for k in cases}, rss
+    def idle(self, seconds, runs):
+        """CPU share of one core over `seconds` of a still screen, every window open side by side,
+        `runs` times over (medians, each run paired with the bare program's); and peak memory."""
+        shares = {}
+        rss = {}
+        for _ in range(runs):
+            share, peak = self.idle_run(seconds)
+            for k in share:
+                shares.setdefault(k, []).append(share[k])
+                rss[k] = max(rss.get(k, 0.0), peak[k])
+        return {k: statistics.median(v) for k, v in shares.items()}, rss
+
+    def idle_run(self, seconds):
+        procs = {}
+        try:
+            # The played screens first: each must be the top window while the finger plays it.
+            for name, (size, play_on) in idle_screens.played_screens().items():
+                procs[name] = idle_screens.start_played(self.game, self.window_env["DISPLAY"], self.data / "play",
+                                                        self.fresh_data(), self.window_env, size, play_on)
+            cases = {
+                "bare": [str(self.bare), "--idle", str(seconds + 12)],
+                "first scene": self.game_args(screen="450x800"),
+                # The reward chest comes over the first start only; a child sits on the screens after.
+                "menu": self.game_args("MainScene", screen="450x800", settings=CHEST_SEEN),
+                "menu 720x1280": self.game_args("MainScene", settings=CHEST_SEEN),
+                "selection": self.game_args("CharacterSelect", screen="450x800", settings=CHEST_SEEN),
+                "selection 720x1280": self.game_args("CharacterSelect", settings=CHEST_SEEN),
+            }
+            if self.test_game.exists():
+                cases["demo"] = self.game_args(str(self.demo_scene), screen="450x800", game=self.test_game)
+            for k, a in cases.items():
+                procs[k] = subprocess.Popen(a, env=self.window_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # The last levels are still behind the loading curtain; then three seconds untouched.
+            time.sleep(idle_screens.CURTAIN + 3)
+            before = {k: self.cpu_seconds(p.pid) for k, p in procs.items()}
+            start = time.perf_counter()
+            time.sleep(seconds)
+            after = {k: self.cpu_seconds(p.pid) for k, p in procs.items()}
+            elapsed = time.perf_counter() - start
+            rss = {k: self.peak_rss_mb(p.pid) for k, p in procs.items()}
+        finally:
+            for p in procs.values():
+                p.terminate()
+            for p in procs.values():
+                p.wait()
+        return {k: 100.0 * (after[k] - before[k]) / elapsed for k in procs}, rss
 
     def peak_memory_with_sound(self, seconds=6.0):
         """Peak memory (MiB) of every screen a child sits on, each in its own window, with a sound
@@ -270,7 +302,7 @@ def headless_rows(r, root, build, assets, bot_runs, window_rss):
     size = (binary + tree_size(assets) - tree_size(assets / "sounds") + baked_bytes) / 2**20
     sounds = sound_bytes / 1e6
     worst_ratio = max(load / 10.0, rss / 60.0)
-    window = (f" (window: level {window_rss['level']:.0f} MiB, bare {window_rss['bare']:.0f} MiB)"
+    window = (f" (window: level {window_rss['level 0']:.0f} MiB, bare {window_rss['bare']:.0f} MiB)"
               if window_rss else "")
     rows.append(("level load <= 10 ms; peak RSS <= 60 MB",
                  f"load {load:.2f} ms; peak RSS {rss:.0f} MiB headless{window}", worst_ratio, True))
@@ -296,33 +328,29 @@ def main():
         r = Runner(programs, display.name, assets)
         rows = []
 
-        idle, window_rss = r.idle(args.idle_seconds)
-        worst = max(idle[k] for k in idle if k != "bare")
-        # The engine demo is built with the tests, so a release tree without them has no such row.
-        demo = f"engine demo (nothing animated) {idle['demo']:.1f}%, " if "demo" in idle else ""
-        rows.append(("idle CPU on a still screen (<= 2% of a core)",
-                     f"first scene {idle['first scene']:.1f}%, {demo}"
-                     f"level {idle['level']:.1f}%, level at 720x1280 "
-                     f"{idle['level 720x1280']:.1f}% (bare SDL2 {idle['bare']:.1f}%)", worst / 2.0, True))
-        screens = ("menu", "menu 720x1280", "selection", "selection 720x1280")
-        rows.append(("idle CPU of the main menu and the patient selection (<= 0.5% of a core)",
-                     ", ".join(f"{k} {idle[k]:.2f}%" for k in screens) + f" (bare SDL2 {idle['bare']:.2f}%)",
+        idle, window_rss = r.idle(args.idle_seconds, args.idle_runs)
+        played = list(idle_screens.played_screens())
+        screens = ["menu", "menu 720x1280", "selection", "selection 720x1280"] + played
+        rows.append(("idle CPU of every screen a child sits on, 450x800 and 720x1280 (<= 0.5% of a core)",
+                     ", ".join(f"{k} {idle[k]:.2f}%" for k in ["first scene"] + screens) +
+                     (f", engine demo (nothing animated) {idle['demo']:.2f}%" if "demo" in idle else "") +
+                     f" (bare SDL2 {idle['bare']:.2f}%; medians of {args.idle_runs} runs)",
                      max(idle[k] for k in screens) / 0.5, True))
         rows.append(("peak memory of the menu and selection windows (<= 60 MiB)",
-                     ", ".join(f"{k} {window_rss[k]:.1f} MiB" for k in screens) + f" (bare SDL2 {window_rss['bare']:.1f} MiB)",
-                     max(window_rss[k] for k in screens) / 60.0, True))
+                     ", ".join(f"{k} {window_rss[k]:.1f} MiB" for k in screens[:4]) + f" (bare SDL2 {window_rss['bare']:.1f} MiB)",
+                     max(window_rss[k] for k in screens[:4]) / 60.0, True))
+        if args.idle_only:
+            shutil.rmtree(r.data, ignore_errors=True)
+            print(f"window peak RSS: level 0 {window_rss['level 0']:.0f} MiB, bone panel {window_rss['bone panel']:.0f} MiB")
+            for goal, figure, ratio, at_most in rows:
+                print(f"{goal}\n    {figure}\n    ratio to the goal {ratio:.2f}: {verdict(ratio, at_most)}")
+            return
+
         with_sound = r.peak_memory_with_sound()
         names = {"MainScene": "menu", "CharacterSelect": "selection", "Level": "level"}
         rows.append(("peak memory of every screen in a window with a sound device (<= 60 MiB)",
                      ", ".join(f"{names[k.split()[0]]} {k.split()[1]} {v:.1f} MiB" for k, v in with_sound.items()),
                      max(with_sound.values()) / 60.0, True))
-        if args.idle_only:
-            shutil.rmtree(r.data, ignore_errors=True)
-            print(f"{rows[0][0]}\n    {rows[0][1]}; window peak RSS: first scene {window_rss['first scene']:.0f} MiB, "
-                  f"level {window_rss['level']:.0f} MiB\n    ratio to the goal {rows[0][2]:.2f}: {verdict(rows[0][2])}")
-            for goal, figure, ratio, at_most in rows[1:]:
-                print(f"{goal}\n    {figure}\n    ratio to the goal {ratio:.2f}: {verdict(ratio, at_most)}")
-            return
 
         starts = {"bare": [], "first scene": [], "splash": [], "level": []}
         for _ in range(args.runs):

@@ -269,7 +269,8 @@ void Animator::applyTracks(int layer, const AnimatorController& controller) {
     if (needsComponent(def.tracks[i].property) && !c) continue;
     const TrackDef& t = def.tracks[i];
     const TrackKey* key = nullptr;
-    std::array<float, 4> v = sampleNumbers(t, local, &key);
+    const double at = t.hold > 0 ? std::floor(local / t.hold + 1e-6) * t.hold : local;
+    std::array<float, 4> v = sampleNumbers(t, at, &key);
     switch (t.property) {
       case TrackProperty::Position: {
         Vec3 p = o->localPosition();
