@@ -29,12 +29,12 @@ void BM_TriggerStep(benchmark::State& state) {
   for (int i = 0; i < fixed; ++i) {
     kd::GameObject* o = engine.createObject("Fixed");
     o->setLocalPosition({-3.0f + 0.6f * static_cast<float>(i % 10), -5.0f + 2.0f * static_cast<float>(i / 10), 0});
-    o->addComponent<kd::BoxCollider2D>()->size = {0.5f, 0.5f};
+    o->addComponent<kd::BoxCollider2D>()->setSize({0.5f, 0.5f});
     o->addComponent<StayCounter>();
   }
   for (int i = 0; i < moving; ++i) {
     kd::GameObject* o = engine.createObject("Moving");
-    o->addComponent<kd::BoxCollider2D>()->size = {0.3f, 0.3f};
+    o->addComponent<kd::BoxCollider2D>()->setSize({0.3f, 0.3f});
     movers.push_back(o);
   }
   double t = 0;
@@ -58,7 +58,7 @@ void BM_TriggerStepIdle(benchmark::State& state) {
   for (int i = 0; i < 250; ++i) {
     kd::GameObject* o = engine.createObject("Box");
     o->setLocalPosition({-3.0f + 0.03f * static_cast<float>(i), 0.1f * static_cast<float>(i % 7), 0});
-    o->addComponent<kd::BoxCollider2D>()->size = {0.3f, 0.3f};
+    o->addComponent<kd::BoxCollider2D>()->setSize({0.3f, 0.3f});
   }
   for (auto _ : state) engine.frame(0.02);
   state.counters["touching"] = static_cast<double>(engine.service<kd::Physics2D>().touchingPairCount());
@@ -73,10 +73,10 @@ void BM_TriggerStepOneMoving(benchmark::State& state) {
   for (int i = 0; i < count; ++i) {
     kd::GameObject* o = engine.createObject("Box");
     o->setLocalPosition({0.5f * static_cast<float>(i % 50), 0.5f * static_cast<float>(i / 50), 0});
-    o->addComponent<kd::BoxCollider2D>()->size = {0.4f, 0.4f};
+    o->addComponent<kd::BoxCollider2D>()->setSize({0.4f, 0.4f});
   }
   kd::GameObject* tool = engine.createObject("Tool");
-  tool->addComponent<kd::BoxCollider2D>()->size = {0.3f, 0.3f};
+  tool->addComponent<kd::BoxCollider2D>()->setSize({0.3f, 0.3f});
   tool->addComponent<StayCounter>();
   double t = 0;
   for (auto _ : state) {

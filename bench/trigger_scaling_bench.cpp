@@ -64,9 +64,9 @@ kd::GameObject* place(kd::Engine& engine, const Shape& shape, kd::Vec2 at) {
   kd::GameObject* o = engine.createObject("Copy");
   o->setLocalPosition({at.x, at.y, 0});
   if (shape.circle)
-    o->addComponent<kd::CircleCollider2D>()->radius = shape.radius;
+    o->addComponent<kd::CircleCollider2D>()->setRadius(shape.radius);
   else
-    o->addComponent<kd::BoxCollider2D>()->size = shape.size;
+    o->addComponent<kd::BoxCollider2D>()->setSize(shape.size);
   return o;
 }
 
@@ -111,6 +111,7 @@ void TriggerStepLevelCopies(benchmark::State& state) {
 }
 BENCHMARK(TriggerStepLevelCopies)
     ->ArgNames({"copies", "moving"})
+    ->Args({1, 1})
     ->Args({10, 1})
     ->Args({100, 1})
     ->Args({100, 10})

@@ -52,7 +52,7 @@ add_custom_target(kiddoc_icons ALL DEPENDS ${icons})
 
 # The Debian package's dependencies: dpkg-shlibdeps finds the libraries the program links (SDL2,
 # libdeflate, Box2D, pugixml, the C++ runtime); the ones it opens while it runs (SDL2_mixer,
-# SDL2_image, SDL2_ttf) and the fonts it draws with are looked up here by the files they bring.
+# libvorbisfile for the music, SDL2_image, SDL2_ttf) and the fonts it draws with are looked up here by the files they bring.
 function(kiddoc_debian_package_of file out)
   set(${out} "" PARENT_SCOPE)
   if(NOT IS_ABSOLUTE ${file})
@@ -69,7 +69,7 @@ function(kiddoc_debian_package_of file out)
     endif()
   endif()
 endfunction()
-set(KIDDOC_RUNTIME_FILES ${KIDDOC_MIXER_LIBRARY} ${KIDDOC_IMAGE_LIBRARY} ${KIDDOC_TTF_LIBRARY}
+set(KIDDOC_RUNTIME_FILES ${KIDDOC_MIXER_LIBRARY} libvorbisfile.so.3 ${KIDDOC_IMAGE_LIBRARY} ${KIDDOC_TTF_LIBRARY}
   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
 set(KIDDOC_RUNTIME_PACKAGES "")
 foreach(file ${KIDDOC_RUNTIME_FILES})

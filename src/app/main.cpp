@@ -8,6 +8,7 @@
 #endif
 
 #include "app/app_runner.h"
+#include "app/compose_table.h"
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   // high-water mark; a fixed threshold hands each back to the system when it is freed.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+  kd::app::skipComposeTable();
   std::vector<std::string> args(argv + 1, argv + argc);
   return kd::app::runProgram(args, std::cout, std::cerr, kd::app::WindowEnd::EndProcess);
 }

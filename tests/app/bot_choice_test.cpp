@@ -4,9 +4,9 @@
 
 #include "app/bot/popup_closer.h"
 #include "app/bot/tool_player.h"
-#include "game/ads/popup_item.h"
 #include "game/state/global_variables.h"
 #include "game/tools/hold_item_over_item.h"
+#include "game/tools/popup_item.h"
 #include "platform/host/host_service.h"
 #include "platform/host/simulated_host.h"
 #include "support/test_world.h"

@@ -31,15 +31,20 @@ def tools_of(patient):
     return SHELF if patient == 0 else f"{SHELF}/Patient{patient}Tools"
 
 
-def pick_patient(plan, patient):
+def choose_patient(plan, patient):
     """On the patient selection: the forward arrow until the patient is in front, then a tap on
-    them; the loading curtain brings their level."""
+    them."""
     plan.wait(1.0)
     selection = plan.look()
     for _ in range(patient):
         plan.tap(selection.screen("Canvas/ForwardButton"))
         plan.wait(0.8)
     plan.tap(plan.look().screen(f"Canvas/ScrollHolder/ScrollView/Content/Patient{patient}"))
+
+
+def pick_patient(plan, patient):
+    """The patient chosen on the selection; the loading curtain brings their level."""
+    choose_patient(plan, patient)
     plan.wait(CURTAIN)
     plan.expect("expect scene Level")
     return plan.look()

@@ -5,12 +5,12 @@
 
 #include "app/bot/tool_player.h"
 #include "game/ads/ad_empty.h"
-#include "game/ads/popup_item.h"
 #include "game/menus/menu_manager.h"
 #include "game/minigames/mini_game_panel_close.h"
 #include "game/state/global_variables.h"
 #include "game/tools/click_item.h"
 #include "game/tools/hold_item_over_item.h"
+#include "game/tools/popup_item.h"
 #include "platform/host/host_service.h"
 #include "platform/host/simulated_host.h"
 #include "platform/ui/button.h"

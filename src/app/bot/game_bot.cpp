@@ -240,6 +240,8 @@ BotResult GameBot::run() {
     out_ << std::endl;
   }
   out_ << result_.passed << " passed, " << result_.failed << " failed" << std::endl;
+  // The whole run's length, for measuring how much faster than a child the bot plays.
+  out_ << "game time: " << seconds(hands_.engine().time().frameCount) << " s" << std::endl;
   return result_;
 }
 

@@ -4,10 +4,10 @@
 
 #include "game/ads/ad_module_manager.h"
 #include "game/ads/chest_panel.h"
-#include "game/ads/popup_item.h"
 #include "game/menus/menu_manager.h"
 #include "game/tools/click_item.h"
 #include "game/tools/hold_item_over_item.h"
+#include "game/tools/popup_item.h"
 #include "platform/ui/button.h"
 
 namespace kd::app {
@@ -40,29 +40,44 @@ bool toolsBusiness(Engine& engine, const MenuManager& menus, const GameObject& p
   return false;
 }
 
+}  // namespace
+
 // An open popup of the scene's menu manager ("Canvas/PopUps/...") that came up by itself. The
-// rating prompt does not take the popup slot, so the popups are looked at, not the slot.
-GameObject* shellPopup(Engine& engine) {
-  MenuManager* menus = MenuManager::Find();
-  GameObject* popups = menus ? menus->gameObject().find("PopUps") : nullptr;
-  if (!popups) return nullptr;
-  for (Menu* menu : popups->findAllInChildren<Menu>()) {
-    GameObject& popup = menu->gameObject();
-    if (popup.parent() == popups && menu->IsOpen() && !toolsBusiness(engine, *menus, popup)) return &popup;
+// rating prompt does not take the popup slot, so the popups are looked at, not the slot. Which
+// popups there are changes only with the scene's objects, so they are listed again only then.
+GameObject* PopupCloser::shellPopup(Engine& engine) {
+  if (engine.hierarchyChanges() != menusListedAt_) {
+    menusListedAt_ = engine.hierarchyChanges();
+    menus_ = MenuManager::Find();
+    popups_.clear();
+    GameObject* holder = menus_ ? menus_->gameObject().find("PopUps") : nullptr;
+    if (holder)
+      for (Menu* menu : holder->findAllInChildren<Menu>())
+        if (menu->gameObject().parent() == holder) popups_.emplace_back(menu);
+  }
+  MenuManager* menus = menus_.get();
+  if (!menus) return nullptr;
+  for (const auto& h : popups_) {
+    Menu* menu = h.get();
+    if (!menu || menu->destroyed() || !menu->IsOpen()) continue;
+    if (!toolsBusiness(engine, *menus, menu->gameObject())) return &menu->gameObject();
   }
   return nullptr;
 }
 
-// The reward chest's panel while it is on screen.
-GameObject* chestPanel(Engine& engine) {
-  auto* chests = engine.findComponent<ZELK::AdModule::AdModuleManager>();
-  if (!chests) return nullptr;
+// The reward chest's panel while it is on screen. The chest's manager lives for the whole run, so
+// the scene is searched for it again only after its objects changed, not at every frame.
+GameObject* PopupCloser::chestPanel(Engine& engine) {
+  if (!chests_ && engine.hierarchyChanges() != chestsSearchedAt_) {
+    chestsSearchedAt_ = engine.hierarchyChanges();
+    chests_ = engine.findComponent<ZELK::AdModule::AdModuleManager>();
+  }
+  auto* chests = chests_.get();
+  if (!chests || chests->destroyed() || !chests->gameObject().activeInHierarchy()) return nullptr;
   for (const auto* panel : {&chests->chestPanel_V, &chests->chestPanel_H})
     if (*panel && (*panel)->gameObject().activeInHierarchy()) return &(*panel)->gameObject();
   return nullptr;
 }
-
-}  // namespace
 
 bool PopupCloser::closeOne(BotHands& hands) {
   GameObject* popup = chestPanel(hands.engine());

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/bot/bot_hands.h"
+#include "game/ads/ad_module_manager.h"
+#include "game/menus/menu.h"
+#include "game/menus/menu_manager.h"
 
 namespace kd::app {
 
@@ -20,7 +23,14 @@ class PopupCloser {
   const std::vector<std::string>& closed() const { return closed_; }
 
  private:
+  GameObject* chestPanel(Engine& engine);
+  GameObject* shellPopup(Engine& engine);
   std::vector<std::string> closed_;
+  Handle<ZELK::AdModule::AdModuleManager> chests_;
+  std::uint64_t chestsSearchedAt_ = 0;  // the engine's hierarchy change count at the last search
+  Handle<MenuManager> menus_;
+  std::vector<Handle<Menu>> popups_;
+  std::uint64_t menusListedAt_ = 0;
   Handle<GameObject> seen_;  // the popup on screen, since frame seenSince_
   uint64_t seenSince_ = 0;
 };

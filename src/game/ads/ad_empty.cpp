@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "game/ads/advertising_system.h"
-#include "game/menus/parent_words.h"
+#include "game/words/parent_words.h"
 #include "platform/clock/culture.h"
 #include "platform/host/host_messages.h"
 #include "platform/host/host_service.h"

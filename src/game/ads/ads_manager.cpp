@@ -1,8 +1,9 @@
 #include "game/ads/ads_manager.h"
 
+#include <utility>
+
 #include "game/ads/ad_empty.h"
-#include "game/ads/popup_item.h"
-#include "game/minigames/magic_potion_manager.h"
+#include "game/ads/video_unlockable.h"
 #include "game/state/global_variables.h"
 #include "platform/log/log.h"
 
@@ -39,7 +40,9 @@ void AdsManager::onCreated() {
 
 void AdsManager::ShowInterstitial() {}
 
-void AdsManager::IsVideoRewardAvailable() {
+void AdsManager::IsVideoRewardAvailable(RewardAction potionPay) {
+  const bool forPotion = GlobalVariables::watchingVideoForPotion;
+  if (forPotion) potionPay_ = potionPay;
   AdEmpty* bridge = AdEmpty::Instance.get();
   if (!bridge) {
     kd::Log::error(describe() + ": no ad bridge to ask for a rewarded video");
@@ -47,15 +50,18 @@ void AdsManager::IsVideoRewardAvailable() {
   }
   // The dialog shows what the video is for: the locked design, or the potion maker.
   kd::Sprite picture;
-  if (GlobalVariables::watchingVideoForPotion) picture = potionRewardPicture;
-  else if (kd::GameObject* entry = itemForUnlocking.get())
-    if (auto* item = entry->get<PopupItem>()) picture = item->popupItemSprite;
+  if (forPotion) {
+    picture = potionRewardPicture;
+  } else if (kd::GameObject* entry = itemForUnlocking.get()) {
+    if (auto* item = entry->get<VideoUnlockable>()) picture = item->VideoRewardPicture();
+  }
   bridge->SetRewardPicture(picture);
   // The video pays what was asked for now: the entry (or the potion) asking at this moment, not
   // whichever asks last before the host answers.
-  RewardAction reward(*this, [this, asking = itemForUnlocking, forPotion = GlobalVariables::watchingVideoForPotion] {
+  RewardAction reward(*this, [this, asking = itemForUnlocking, forPotion, pay = forPotion ? potionPay : RewardAction()] {
     itemForUnlocking = asking;
     GlobalVariables::watchingVideoForPotion = forPotion;
+    if (forPotion) potionPay_ = pay;
     ShowVideoReward(0);
   });
   bridge->ShowRewardPanel("观看视频获取奖励", std::move(reward));
@@ -65,12 +71,10 @@ void AdsManager::ShowVideoReward(int) {
   kd::Log::info("ShowVideoReward");
   if (GlobalVariables::watchingVideoForPotion) {
     GlobalVariables::watchingVideoForPotion = false;
-    if (MagicPotionManager* potions = MagicPotionManager::magicPotionManager.get())
-      potions->VideoWatchedRewardPlayer();
-    else
-      kd::Log::error(describe() + ": a potion video was paid but no potion game is live");
+    const RewardAction pay = std::exchange(potionPay_, RewardAction());
+    if (!pay.Invoke()) kd::Log::error(describe() + ": a potion video was paid but no potion game is live");
   } else {
-    PopupItem* entry = itemForUnlocking ? itemForUnlocking->get<PopupItem>() : nullptr;
+    VideoUnlockable* entry = itemForUnlocking ? itemForUnlocking->get<VideoUnlockable>() : nullptr;
     if (!entry) {
       std::string holder = "empty";
       if (itemForUnlocking) holder = '"' + itemForUnlocking->path() + "\", no PopupItem";

@@ -1,10 +1,15 @@
 #pragma once
 // The game-side manager of video rewards: a locked popup entry asks it for a video, and when the
-// video is reported watched it unlocks that entry for good and applies it. It is also where the
-// game asks for an interstitial (which shows nothing). One copy lives in the boot objects and
-// survives scene loads; a second copy removes itself.
+// video is reported watched it unlocks that entry for good and applies it; the potion game asks
+// for a video that pays its automatic maker, and hands over what that video pays. It is also
+// where the game asks for an interstitial (which shows nothing). One copy lives in the boot
+// objects and survives scene loads; a second copy removes itself.
+//
+// It knows the askers only as a `VideoUnlockable` (the entry) and a `RewardAction` (the potion's
+// pay), so the ad module sits below the tools and mini-games that ask it.
 #include <string>
 
+#include "game/ads/reward_action.h"
 #include "platform/core/engine.h"
 
 class AdsManager : public kd::Component {
@@ -24,9 +29,10 @@ class AdsManager : public kd::Component {
 
   // Asked for at phase changes and scene exits; shows nothing.
   void ShowInterstitial();
-  // Asks the ad bridge for a video whose reward is ShowVideoReward.
-  void IsVideoRewardAvailable();
-  // The reward: the potion's request, or the unlock of itemForUnlocking (stored at once).
+  // Asks the ad bridge for a video whose reward is ShowVideoReward. A potion request
+  // (watchingVideoForPotion set) hands `potionPay`, what its video pays, bound to the potion game.
+  void IsVideoRewardAvailable(RewardAction potionPay = {});
+  // The reward: the potion's pay, or the unlock of itemForUnlocking (stored at once).
   void ShowVideoReward(int id);
   bool isVideoAvaiable() const { return false; }
 
@@ -53,4 +59,8 @@ class AdsManager : public kd::Component {
 
   // Forgets the cached manager and the asking entry (a restart of the game, a new test world).
   static void ResetClassState();
+
+ private:
+  // What the pending potion video pays; dead once the potion game that asked is gone.
+  RewardAction potionPay_;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/menus/parent_words.h"
+#include "game/words/parent_words.h"
 #include "platform/log/log.h"
 #include "platform/render/renderer.h"
 #include "platform/resources/text_resources.h"

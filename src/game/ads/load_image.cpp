@@ -86,7 +86,7 @@ kd::Sequence LoadImage::LoadTexture(kd::Handle<kd::Graphic> image, std::string i
     kd::Log::error(request->error());
     co_return;
   }
-  if (kd::Graphic* graphic = image.get()) HandleTexure(*graphic, imageName, request->image());
+  if (kd::Graphic* graphic = image.get()) HandleTexure(*graphic, imageName, request->texture());
 }
 
 kd::Sequence LoadImage::LoadTexture(std::string imageName) {
@@ -97,7 +97,7 @@ kd::Sequence LoadImage::LoadTexture(std::string imageName) {
     kd::Log::error(request->error());
     co_return;
   }
-  textureCache.try_emplace(imageName, request->image());
+  textureCache.try_emplace(imageName, request->texture());
 }
 
 void LoadImage::HandleTexure(kd::Graphic& obj, const std::string& imageName, const Texture& tex) {
@@ -105,7 +105,8 @@ void LoadImage::HandleTexure(kd::Graphic& obj, const std::string& imageName, con
     image->sprite = obj.engine().service<kd::RuntimeSprites>().put(spriteName(imageName), tex);
     image->color = kWhite;
   } else if (auto* raw = dynamic_cast<kd::RawImage*>(&obj)) {
-    raw->texture = tex;
+    raw->texture = nullptr;
+    raw->fileTexture = tex;
     raw->color = kWhite;
   }
   if (textureCache.contains(imageName)) kd::Log::info(imageName + "图片已经存在, 从缓存中取");

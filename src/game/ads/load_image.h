@@ -2,7 +2,9 @@
 // A few full-screen pictures ship as loose PNG files in the packaged folder instead of inside
 // the scenes: the main background and the ad bridge's two loading panels. A LoadImage on a UI
 // element shows one of them. Each picture is read once per process and kept in a process-wide
-// cache under its name; until it arrives the element is tinted black. At start it also puts the
+// cache under its name; until it arrives the element is tinted black. What the cache keeps is the
+// picture's file, not its pixels: the renderer decodes it when it is drawn and keeps only the
+// texture while it is shown (see FileTexture). At start it also puts the
 // two loading pictures on the live ad bridge's loading panels.
 //
 // The element is the UI image on the component's object, else its raw image (a raw image gets
@@ -12,7 +14,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "platform/resources/pixel_image.h"
+#include "platform/resources/file_texture.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_enum_codec.h"
 
@@ -25,7 +27,7 @@ KD_NAMED_ENUM(::ImageType, "MainBG", "Loading1", "Loading2");
 
 class LoadImage : public kd::Component {
  public:
-  using Texture = std::shared_ptr<const kd::PixelImage>;
+  using Texture = std::shared_ptr<const kd::FileTexture>;
 
   static std::map<std::string, Texture, std::less<>> textureCache;
   // Inspector: which picture this element shows.

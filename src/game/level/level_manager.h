@@ -115,7 +115,11 @@ class LevelManager : public kd::Component {
   // phase entered (list positions 3 to 5, 6 to 8, or marker 0 to a hold-over tool at 9), the
   // next-phase button hidden; entering the last phase shows the next-patient button.
   void NextPhaseClicked();
-  // Back one phase; markers stay where they are.
+  // Back one phase (none from the first): the shared markers start over ("ItemNotDone") and are
+  // handed to the tools of the phase entered as going forward hands them, a finished tool's
+  // marker playing "ItemDoneAnimation" again. From the third phase "Phase3To2" plays and the
+  // next-phase button fades in; reaching the first, "Phase2To1" plays and the previous-phase
+  // button fades out; a finished phase before the last shows the next-phase button.
   void PreviousPhaseClicked();
   // After the interstitial hook and 0.1 s, only the current phase's entries of phasesHolder are
   // active (an object listed for several phases stays while any of them is current).
@@ -127,8 +131,6 @@ class LevelManager : public kd::Component {
   bool SettingsOpen() const;
   // Turns the patient's hand over (when it rests after a turn) and shows the patient's clothes.
   void ToggleTurnHandButton();
-  // Back to the patient selection at once (no curtain, no unlocking).
-  void NextPatientButtonClicked();
   // Waits 0.7 s; nothing else.
   kd::Sequence SetItemMarkers();
 

@@ -7,19 +7,13 @@
 #include <vector>
 
 #include "platform/core/content_error.h"
+#include "platform/core/decimal_text.h"
 #include "platform/resources/text_resources.h"
 #include "platform/resources/xml_document.h"
 
 namespace {
 
 constexpr int kMostToolsInAPhase = 5;
-
-std::string decimal(long long value) {
-  char buffer[24];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  return std::string(buffer, end);
-}
 
 std::vector<std::string_view> splitAtCommas(std::string_view text) {
   std::vector<std::string_view> out;
@@ -73,7 +67,7 @@ class EntryReader {
   int integer(std::string_view element, std::string_view text, std::optional<size_t> entry = std::nullopt) const {
     auto value = parseInteger(text);
     if (!value)
-      fail(element, (entry ? ", entry " + decimal(static_cast<long long>(*entry) + 1) : std::string()) + ": \"" +
+      fail(element, (entry ? ", entry " + kd::decimal(static_cast<long long>(*entry) + 1) : std::string()) + ": \"" +
                         std::string(text) + "\" is not a whole number");
     return *value;
   }
@@ -91,7 +85,7 @@ LevelDefinition readEntry(std::string_view file, const kd::XmlNode& node, std::s
   def.id = std::move(id);
 
   def.numberOfPhases = reader.integer("numberOfPhases", reader.text("numberOfPhases"));
-  if (def.numberOfPhases < 0) reader.fail("numberOfPhases", ": " + decimal(def.numberOfPhases) + " phases");
+  if (def.numberOfPhases < 0) reader.fail("numberOfPhases", ": " + kd::decimal(def.numberOfPhases) + " phases");
 
   const std::string perPhaseText = reader.text("itemsPerPhase");
   const std::string itemsText = reader.text("itemsList");
@@ -104,8 +98,8 @@ LevelDefinition readEntry(std::string_view file, const kd::XmlNode& node, std::s
 
   // Extra per-phase entries are never used; a missing one would stop the layout half-way.
   if (perPhase.size() < static_cast<size_t>(def.numberOfPhases))
-    reader.fail("itemsPerPhase", " has " + decimal(static_cast<long long>(perPhase.size())) + " entries for " +
-                                     decimal(def.numberOfPhases) + " phases");
+    reader.fail("itemsPerPhase", " has " + kd::decimal(static_cast<long long>(perPhase.size())) + " entries for " +
+                                     kd::decimal(def.numberOfPhases) + " phases");
   for (size_t p = 0; p < perPhase.size(); ++p) {
     def.itemsPerPhase.emplace_back(perPhase[p]);
     if (p >= static_cast<size_t>(def.numberOfPhases)) continue;
@@ -113,14 +107,14 @@ LevelDefinition readEntry(std::string_view file, const kd::XmlNode& node, std::s
     // the level impossible to finish.
     const int count = reader.integer("itemsPerPhase", perPhase[p], p);
     if (count < 1 || count > kMostToolsInAPhase)
-      reader.fail("itemsPerPhase", ", entry " + decimal(static_cast<long long>(p) + 1) + ": " + decimal(count) +
+      reader.fail("itemsPerPhase", ", entry " + kd::decimal(static_cast<long long>(p) + 1) + ": " + kd::decimal(count) +
                                        " tools, a phase has 1 to 5");
     def.phaseItemCounts.push_back(count);
   }
 
   const auto tooShort = [&](std::string_view element, size_t size) {
-    reader.fail(element, " has " + decimal(static_cast<long long>(size)) + " entries, fewer than the " +
-                             decimal(static_cast<long long>(items.size())) + " of \"itemsList\"");
+    reader.fail(element, " has " + kd::decimal(static_cast<long long>(size)) + " entries, fewer than the " +
+                             kd::decimal(static_cast<long long>(items.size())) + " of \"itemsList\"");
   };
   if (depends.size() < items.size()) tooShort("itemDependsOnThisItemList", depends.size());
   if (before.size() < items.size()) tooShort("itemThatNeedsToBeDoneBeforeThisOne", before.size());
@@ -146,12 +140,12 @@ LevelDefinition LevelsFile::ParseLevel(std::string_view xmlText, int selectedCha
   if (!document.parse(xmlText, error))
     throw kd::ContentError(std::string(fileName) + ": not a readable XML document: " + error);
 
-  const std::string wanted = decimal(static_cast<long long>(selectedCharacterIndex) + 1);
+  const std::string wanted = kd::decimal(static_cast<long long>(selectedCharacterIndex) + 1);
   const auto levels = document.selectNodes("/xml/level");
   for (size_t n = 0; n < levels.size(); ++n) {
     auto id = levels[n].attribute("id");
     if (!id)
-      throw kd::ContentError(std::string(fileName) + ": level entry " + decimal(static_cast<long long>(n) + 1) +
+      throw kd::ContentError(std::string(fileName) + ": level entry " + kd::decimal(static_cast<long long>(n) + 1) +
                              " has no attribute \"id\"");
     if (*id == wanted) return readEntry(fileName, levels[n], *id);
   }

@@ -23,11 +23,8 @@
 #include "game/level/level_layout.h"
 #include "game/level/level_manager.h"
 #include "game/level/phase_markers.h"
-#include "game/tools/hold_item_over_item.h"
-#include "game/tools/taping_item.h"
 #include "platform/animation/animator.h"
 #include "platform/core/content_error.h"
-#include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_actions.h"
 
@@ -107,7 +104,6 @@ const bool kLevelActions = [] {
   kd::UiActions::add<LevelManager>("OpenSettings", &LevelManager::OpenSettings);
   kd::UiActions::add<LevelManager>("CloseSettings", &LevelManager::CloseSettings);
   kd::UiActions::add<LevelManager>("ToggleTurnHandButton", &LevelManager::ToggleTurnHandButton);
-  kd::UiActions::add<LevelManager>("NextPatientButtonClicked", &LevelManager::NextPatientButtonClicked);
   kd::UiActions::add<LevelManager>("ActivatePhase", Action([](LevelManager& l, const std::string&) { startActivatePhase(l); }));
   kd::UiActions::add<LevelManager>("SetItemMarkers", Action([](LevelManager& l, const std::string&) { startSetItemMarkers(l); }));
   kd::AnimationEvents::registerHandler("LevelManager", "ActivatePhase",
@@ -204,7 +200,5 @@ void LevelManager::ToggleTurnHandButton() {
   else if (handAnimator->isInState("BackToFrontTurn"))
     handAnimator->play("FrontToBackTurn");
 }
-
-void LevelManager::NextPatientButtonClicked() { engine().scenes().loadScene("CharacterSelect"); }
 
 kd::Sequence LevelManager::SetItemMarkers() { co_await kd::wait::seconds(kSetItemMarkersWait); }

@@ -6,6 +6,7 @@
 #include "game/menus/stored_date.h"
 #include "platform/animation/animator.h"
 #include "platform/clock/clock.h"
+#include "platform/core/decimal_text.h"
 #include "platform/log/log.h"
 #include "platform/storage/settings_store.h"
 #include "platform/ui/image.h"
@@ -29,13 +30,6 @@ constexpr const char* kLevelRewardKey = "LevelReward";
 constexpr const char* kPopupName = "DailyReward";
 constexpr const char* kCounterPath = "DailyReward/AnimationHolder/Body/CoinsHolder/AnimationHolder/Text";
 constexpr int kLastDay = 6;
-
-std::string decimal(int value) {
-  char buffer[16];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  return std::string(buffer, end);
-}
 
 // The counter shows whole numbers only; anything else counts from 0.
 int readCounter(const std::string& text) {
@@ -107,8 +101,8 @@ void DailyRewards::ShowDay(Return kind) {
   PlayOnPopup("DailyRewardArrival");
   // The days before today in this round were collected: each gets its check.
   for (int day = 1; day <= kLastDay; ++day)
-    if (auto* check = engine().find("Day" + decimal(day) + "/Collected")) check->setActive(day < LevelReward);
-  const std::string cell = "Day" + decimal(LevelReward);
+    if (auto* check = engine().find("Day" + kd::decimal(day) + "/Collected")) check->setActive(day < LevelReward);
+  const std::string cell = "Day" + kd::decimal(LevelReward);
   if (auto* image = engine().find(cell + "/Image"))
     if (auto* picture = image->get<kd::Image>()) picture->color = kd::Color{1, 1, 1, 1};
   const std::string highlighted = kind == Return::RestartThroughDayOne ? "DayOne" : cell;
@@ -165,7 +159,7 @@ kd::Sequence DailyRewards::CountCoins(int amount) {
   // The amounts are multiples of 10; a step of 0 would never reach the total, so it jumps there.
   while (current != total) {
     current = step > 0 && current + step <= total ? current + step : total;
-    if (moneyText) moneyText->text = decimal(current);
+    if (moneyText) moneyText->text = kd::decimal(current);
     co_await kd::wait::seconds(0.07);
   }
   RecordVisitTime(engine());

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "game/menus/menu_manager.h"
-#include "game/menus/parent_words.h"
 #include "game/menus/share.h"
+#include "game/words/parent_words.h"
 #include "platform/log/log.h"
 #include "platform/resources/persistent_data.h"
 #include "platform/resources/png_codec.h"

@@ -1,6 +1,6 @@
 #include "game/menus/parent_words_text.h"
 
-#include "game/menus/parent_words.h"
+#include "game/words/parent_words.h"
 #include "platform/log/log.h"
 #include "platform/ui/text.h"
 

@@ -1,6 +1,6 @@
 #include "game/menus/parental_gate.h"
 
-#include "game/menus/parent_words.h"
+#include "game/words/parent_words.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
 #include "platform/ui/button.h"

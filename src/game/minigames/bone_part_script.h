@@ -3,9 +3,10 @@
 // the finger through the UI; its trigger is on only while it is held, so it can click into a gap
 // only while the child drags it there. Released anywhere but its gap it floats back to exactly
 // where it lay; matched, it settles into its gap and never moves again.
+#include "game/tools/grabbable.h"
 #include "platform/core/engine.h"
 
-class BonePartScript : public kd::Component {
+class BonePartScript : public kd::Component, public Grabbable {
  public:
   int boneIndex = 0;
   bool boneMatched = false;
@@ -23,6 +24,9 @@ class BonePartScript : public kd::Component {
   static constexpr float kSettleDistance = 0.02f;
 
   void ReturnToStartPosition();
+  // The finger may always take a piece; a matched one holds still because it settles with its drag
+  // component switched off.
+  bool mayBeGrabbed() const override { return true; }
   // Puts the piece back at rest: not held, trigger off, in its gap when matched, else where it
   // lay. The puzzle does this when its panel is shown again.
   void PutAtRest();

@@ -309,7 +309,8 @@ void MagicPotionManager::WatchVideoForAutomaticalyCreatePotion() {
     GlobalVariables::watchingVideoForPotion = false;
     return;
   }
-  ads->IsVideoRewardAvailable();
+  // The video pays this game, as long as it lives.
+  ads->IsVideoRewardAvailable(RewardAction(*this, [this] { VideoWatchedRewardPlayer(); }));
 }
 
 void MagicPotionManager::VideoWatchedRewardPlayer() { MakePotionAutomatically(); }

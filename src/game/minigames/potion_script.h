@@ -5,9 +5,10 @@
 // A shelf potion dropped into the blender ("BlenderImage") glides to the pouring spot, tips and
 // pours, tells the game which potion went in, and goes back to the shelf. Pick-ups and pours are
 // refused while a pour sequence or a restart of the board is under way (the game's flags).
+#include "game/tools/grabbable.h"
 #include "platform/core/engine.h"
 
-class PotionScript : public kd::Component {
+class PotionScript : public kd::Component, public Grabbable {
  public:
   int potionIndex = 0;
   bool potion = false;
@@ -23,6 +24,9 @@ class PotionScript : public kd::Component {
   // density). The drag component brings a released potion home, so nothing in the game calls it;
   // a scene may bind it ("PotionScript.ReturnToStartPosition").
   void ReturnToStartPosition();
+  // The finger may always take a bottle; while a pour is under way the game stops it moving
+  // instead (its drag speed goes to 0).
+  bool mayBeGrabbed() const override { return true; }
 
   static void declareFields(kd::FieldList<PotionScript>& f);
 

@@ -1,8 +1,8 @@
 #include "game/state/global_variables.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "platform/core/decimal_text.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/storage/settings_store.h"
@@ -35,19 +35,12 @@ std::vector<std::string> splitAtCommas(std::string_view text) {
   }
 }
 
-std::string decimal(int value) {
-  char buffer[16];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;
-  return std::string(buffer, end);
-}
-
 // A stored list shorter than expected gets the locked value in the missing places, so no reader
 // ever runs past its end.
 void padTo(std::vector<std::string>& entries, size_t count, const char* filler, const char* key) {
   if (entries.size() >= count) return;
-  kd::Log::error(std::string("GlobalVariables: stored \"") + key + "\" has " + decimal(static_cast<int>(entries.size())) +
-                 " entries instead of " + decimal(static_cast<int>(count)) + "; the missing ones read \"" + filler + "\"");
+  kd::Log::error(std::string("GlobalVariables: stored \"") + key + "\" has " + kd::decimal(static_cast<int>(entries.size())) +
+                 " entries instead of " + kd::decimal(static_cast<int>(count)) + "; the missing ones read \"" + filler + "\"");
   entries.resize(count, filler);
 }
 
@@ -78,7 +71,7 @@ void GlobalVariables::onCreated() {
     int last = kCharacterCount - 1;
     for (size_t i = 0; i < characterLocks.size(); ++i) {
       if (characterLocks[i] == kLocked) {
-        kd::Log::info(decimal(static_cast<int>(i)));
+        kd::Log::info(kd::decimal(static_cast<int>(i)));
         last = static_cast<int>(i) - 1;
         break;
       }
@@ -117,7 +110,7 @@ bool GlobalVariables::UnlockNextPatient() {
   return true;
 }
 
-std::string GlobalVariables::UnlockMarker(int lockIndex) { return decimal((lockIndex + 1) * 7 + 100); }
+std::string GlobalVariables::UnlockMarker(int lockIndex) { return kd::decimal((lockIndex + 1) * 7 + 100); }
 
 bool GlobalVariables::IsItemUnlocked(int lockIndex) {
   if (lockIndex < 0 || static_cast<size_t>(lockIndex) >= unlockables.size()) return false;

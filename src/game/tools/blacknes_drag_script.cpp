@@ -1,15 +1,16 @@
 #include "game/tools/blacknes_drag_script.h"
 
 #include "game/tools/hold_item_over_item.h"
-#include "game/tools/drag_motion.h"
 
 KD_REGISTER_COMPONENT(BlacknesDragScript, "BlacknesDragScript");
 
 namespace {
+// The overlay moves in the plane 70 in front of the camera, and its home lies in that plane too.
 constexpr float kHeldDepth = 70;
 constexpr float kHomeZ = 70;
-constexpr float kGlideSlowdown = 1.5f;
 }  // namespace
+
+BlacknesDragScript::BlacknesDragScript() : DragBody({kHeldDepth, kHomeZ}) {}
 
 void BlacknesDragScript::declareFields(kd::FieldList<BlacknesDragScript>& f) {
   f.setting("draggingSpeed", &BlacknesDragScript::draggingSpeed)
@@ -23,41 +24,20 @@ void BlacknesDragScript::declareFields(kd::FieldList<BlacknesDragScript>& f) {
       .state("topLimit", &BlacknesDragScript::topLimit_);
 }
 
-void BlacknesDragScript::ItemDragAwake() {
-  isHoldingItem = false;
-  startPosition = gameObject().localPosition();
-  returningToStartPosition = false;
-}
+void BlacknesDragScript::ItemDragAwake() { takeHomeHere(gameObject()); }
 
-void BlacknesDragScript::onStart() {
-  topLimit_ = drag_motion::topLine(engine(), gameObject(), 1.0f);
-}
+void BlacknesDragScript::onStart() { findTopLine(gameObject(), 1.0f); }
 
-void BlacknesDragScript::onColliderPress() {
-  isHoldingItem = true;
-  if (scaleWhenGrabbed) gameObject().setLocalScale(scaleVector);
-}
+void BlacknesDragScript::onColliderPress() { grab(gameObject()); }
 
 void BlacknesDragScript::onColliderRelease() { OnApplicationPause(false); }
 
 void BlacknesDragScript::onApplicationPause(bool paused) { OnApplicationPause(paused); }
 
-void BlacknesDragScript::OnApplicationPause(bool) {
-  isHoldingItem = false;
-  if (scaleWhenGrabbed) gameObject().setLocalScale({1, 1, 1});
-  returningToStartPosition = true;
-}
+void BlacknesDragScript::OnApplicationPause(bool) { letGo(gameObject(), {1, 1, 1}); }
 
 void BlacknesDragScript::onFrame() {
-  const float dt = engine().time().deltaTime;
-  if (isHoldingItem) {
-    drag_motion::followPointer(gameObject(), offsetVector, topLimit_.y, kHeldDepth, draggingSpeed * dt);
-    return;
-  }
-  if (!returnToStartPosition || !returningToStartPosition) return;
-  if (!drag_motion::glideHome(gameObject(), {startPosition.x, startPosition.y, kHomeZ}, draggingSpeed * dt / kGlideSlowdown))
-    return;
-  returningToStartPosition = false;
+  if (!moveOneFrame(gameObject(), engine().time().deltaTime)) return;
   // Only a hold-over tool's looks are swapped back; the scale stays as it is.
   if (auto* hold = get<HoldItemOverItem>(); hold && hold->swapItemGraphics) {
     if (hold->activeItemGraphicsHolder) hold->activeItemGraphicsHolder->setActive(false);

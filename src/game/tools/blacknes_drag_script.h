@@ -3,26 +3,17 @@
 // It moves like a tool's drag component but is grabbed by pressing its own 2D collider (always),
 // moves in the plane 70 in front of the camera, keeps one world unit below the top line, glides
 // to a home at z 70 given in the scene, and goes back to scale 1 when let go.
+#include "game/tools/drag_body.h"
 #include "platform/core/engine.h"
 
-class BlacknesDragScript : public kd::Component {
+class BlacknesDragScript : public kd::Component, public DragBody {
  public:
-  float draggingSpeed = 10;
-  bool isHoldingItem = false;
-  // Home (x and y used); set in the scene.
-  kd::Vec3 startPosition;
-  kd::Vec3 offsetVector;
-  bool scaleWhenGrabbed = false;
-  kd::Vec3 scaleVector{1, 1, 1};
-  bool returnToStartPosition = true;
-  bool returningToStartPosition = false;
+  BlacknesDragScript();
 
   // Takes the current local position as home and clears the holding and returning flags.
   void ItemDragAwake();
   // Lets the overlay go (pause notice, both directions; the flag is not used).
   void OnApplicationPause(bool pauseStatus);
-
-  kd::Vec3 topLimitPoint() const { return topLimit_; }
 
   static void declareFields(kd::FieldList<BlacknesDragScript>& f);
 
@@ -31,7 +22,4 @@ class BlacknesDragScript : public kd::Component {
   void onColliderPress() override;
   void onColliderRelease() override;
   void onApplicationPause(bool paused) override;
-
- private:
-  kd::Vec3 topLimit_;
 };

@@ -1,16 +1,19 @@
 // The chaining half of the hold-over tool: what a just-drag tool does on touch, the popups and
 // panels it opens, the wait sequence, the go-to-target flight, the movement lock of the tool row
 // and its release, and the dependent tool's replay of the picks.
-#include <cmath>
+#include <optional>
 
-#include "game/ads/popup_item.h"
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
 #include "game/menus/menu_manager.h"
 #include "game/tools/dressing_item.h"
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/item_drag_script.h"
+#include "game/tools/popup_item.h"
 #include "game/tools/target_item.h"
+#include "game/tools/tool_flight.h"
+#include "game/tools/tool_hints.h"
+#include "game/tools/tool_row.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
 #include "platform/log/log.h"
@@ -29,11 +32,9 @@ constexpr float kLockAfterPanelOrWait = 0.4f;
 constexpr float kShortestWait = 0.5f;
 constexpr double kClockSeconds = 3.9;
 constexpr double kPauseAfterFinishing = 0.7;
-// The flight onto the target: at most this far per step, a step every 0.02 s, close enough
-// within 10 units; then 2 s of work on the spot.
+// The flight onto the target goes at most this far a step (in the row); then 2 s of work on the
+// spot.
 constexpr float kFlightStep = 1600;
-constexpr double kFlightStepSeconds = 0.02;
-constexpr float kArrivalDistance = 10;
 constexpr double kWorkOnTargetSeconds = 2.0;
 // How long the tray shows a stay-put tool's tick after it went onto the patient.
 constexpr double kTrayMarkSeconds = 1.5;
@@ -42,20 +43,6 @@ LevelManager& levelOf(const HoldItemOverItem& tool) {
   LevelManager* level = LevelManager::levelManager.get();
   if (!level) throw kd::ContentError(tool.gameObject().path() + ": there is no level controller");
   return *level;
-}
-
-// Every drag component the tool row lock reaches: the tool's row (its parent's children, this
-// tool included) and the level's outer tools.
-std::vector<kd::Handle<ItemDragScript>> rowDrags(const HoldItemOverItem& tool) {
-  std::vector<kd::Handle<ItemDragScript>> drags;
-  if (kd::GameObject* row = tool.gameObject().parent())
-    for (const auto& child : row->children())
-      if (auto* drag = child->get<ItemDragScript>()) drags.emplace_back(drag);
-  if (LevelManager* level = LevelManager::levelManager.get())
-    for (auto& outer : level->outerItems)
-      if (outer)
-        if (auto* drag = outer->get<ItemDragScript>()) drags.emplace_back(drag);
-  return drags;
 }
 
 // Counts a running sequence of the tool for as long as the sequence lives, stopped or not.
@@ -125,10 +112,7 @@ void HoldItemOverItem::firstTouch(size_t i, kd::GameObject& target) {
     } else {
       dropTool();
       startMovementLock(itemNeedsToBeDoneBeforeThisOne ? kLockAfterPopupWithPrerequisite : kLockAfterPopup);
-      if (justOpensPopup) {
-        setActive(buttonsHolder, true);
-        setActive(tutorialObjectHolder, false);
-      }
+      if (justOpensPopup) tool_hints::hidePanel(hints());
     }
   }
   if (opensPanel) {
@@ -179,8 +163,7 @@ void HoldItemOverItem::reopenPopup(size_t i) {
   }
   dropTool();
   startMovementLock(kLockAfterPanelOrWait);
-  setActive(buttonsHolder, true);
-  setActive(tutorialObjectHolder, false);
+  tool_hints::hidePanel(hints());
 }
 
 void HoldItemOverItem::dropTool() {
@@ -224,8 +207,7 @@ kd::Sequence HoldItemOverItem::WaitForItemToFinish(float time) {
   const RunningCount running(waitsRunning_);
   // The wait is about the target it started on, whatever the tool touches meanwhile.
   const kd::Handle<kd::GameObject> target = activeSceneObject;
-  setActive(buttonsHolder, false);
-  setActive(tutorialObjectHolder, true);
+  tool_hints::showPanel(hints());
   co_await kd::wait::seconds(time);
 
   const int found = indexOfTarget(target.get());
@@ -250,9 +232,8 @@ kd::Sequence HoldItemOverItem::WaitForItemToFinish(float time) {
   if (playFinishedItemUsingParticle) SoundManager::PlaySound("SmallParticle");
   if (finished && !graphicsDissappearWhenTargetReached) co_await kd::wait::seconds(kPauseAfterFinishing);
 
-  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
-  setActive(buttonsHolder, true);
-  setActive(tutorialObjectHolder, false);
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) tool_hints::playOnPatient("CharacterIdle");
+  tool_hints::hidePanel(hints());
   // A tool that waited in the finger leaves it before the row moves again, so it does not
   // follow the pointer after the release.
   dropTool();
@@ -273,17 +254,10 @@ kd::Sequence HoldItemOverItem::DisableMovementForAllItemsAfterTime(float time) {
   else
     co_await kd::wait::frame();
   gameObject().setLocalScale({1, 1, 1});
-  for (auto& drag : rowDrags(*this))
-    if (drag) drag->setEnabled(false);
+  tool_row::lock(gameObject());
 }
 
-void HoldItemOverItem::EnableMovementForAllItems() {
-  for (auto& drag : rowDrags(*this)) {
-    if (!drag) continue;
-    drag->setEnabled(true);
-    drag->returningToStartPosition = true;
-  }
-}
+void HoldItemOverItem::EnableMovementForAllItems() { tool_row::release(gameObject()); }
 
 bool HoldItemOverItem::offersChoicesForThisTool(const kd::GameObject& popup) const {
   for (const PopupItem* entry : popup.findAllInChildren<PopupItem>(true))
@@ -308,8 +282,7 @@ kd::Sequence HoldItemOverItem::WatchOpenedPopup(kd::Handle<kd::GameObject> popup
   }
   if (waitsRunning_ > 0) co_return;
   EnableMovementForAllItems();
-  setActive(buttonsHolder, true);
-  setActive(tutorialObjectHolder, false);
+  tool_hints::hidePanel(hints());
 }
 
 // --- go-to-target ----------------------------------------------------------------------------
@@ -335,25 +308,15 @@ void HoldItemOverItem::GoToPositionAndAnimate(kd::GameObject& target, float /*ti
 kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
   auto* drag = get<ItemDragScript>();
   if (!drag) throw kd::ContentError(gameObject().path() + ": the tool has no ItemDragScript to fly with");
-  setActive(buttonsHolder, false);
-  setActive(tutorialObjectHolder, true);
+  tool_hints::showPanel(hints());
   startMovementLock(0);
-  drag->returnToStartPosition = false;
-  drag->isHoldingItem = true;
 
-  if (!target) co_return;
-  const kd::Vec2 goal = placeOf(*target);
-  for (;;) {
-    const kd::Vec3 at = gameObject().localPosition();
-    const float dx = goal.x - at.x, dy = goal.y - at.y;
-    if (std::sqrt(dx * dx + dy * dy) <= kArrivalDistance) break;
-    const float dz = -at.z;
-    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const float step = length > kFlightStep ? kFlightStep / length : 1.0f;
-    gameObject().setLocalPosition({at.x + dx * step, at.y + dy * step, at.z + dz * step});
-    co_await kd::wait::seconds(kFlightStepSeconds);
-  }
-  gameObject().setLocalPosition({goal.x, goal.y, 0});
+  // The goal is taken once, where the spot lies when the flight starts.
+  const std::optional<kd::Vec2> goal = target ? std::optional(placeOf(*target)) : std::nullopt;
+  kd::Sequence flight = tool_flight::flyTowards(&gameObject(), tool_flight::Space::Row, kFlightStep, [goal] { return goal; });
+  co_await flight;
+  if (!goal) co_return;
+  gameObject().setLocalPosition({goal->x, goal->y, 0});
   LevelManager& level = levelOf(*this);
   level.DeactivateInnerItemsMovement();
   if (itemAnimatedWhenOverItem && anim) anim->play(animationName);
@@ -375,14 +338,10 @@ kd::Sequence HoldItemOverItem::FlyToTarget(kd::Handle<kd::GameObject> target) {
       if (spot >= 0 && static_cast<size_t>(spot) < itemsDone.size() && itemsDone[static_cast<size_t>(spot)])
         awaitChoiceFor(*itemPopup, spot);
       startMovementLock(0);
-      if (justOpensPopup) {
-        setActive(buttonsHolder, true);
-        setActive(tutorialObjectHolder, false);
-      }
+      if (justOpensPopup) tool_hints::hidePanel(hints());
     }
   }
-  for (size_t i = 0; i < indicatorImagesObjects.size() && i < itemsDone.size(); ++i)
-    if (!itemsDone[i]) setActive(indicatorImagesObjects[i], false);
+  tool_hints::setOpenMarks(hints(), false);
   EnableMovementForAllItems();
   if (LevelManager* levelNow = LevelManager::levelManager.get()) levelNow->ActivateInnerItemsMovement();
 }

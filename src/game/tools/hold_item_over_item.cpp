@@ -6,6 +6,7 @@
 #include "game/level/level_manager.h"
 #include "game/tools/finished_target_particle.h"
 #include "game/tools/item_drag_script.h"
+#include "game/tools/tool_hints.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
 #include "platform/input/input.h"
@@ -198,6 +199,11 @@ bool HoldItemOverItem::CheckIfAllItemsAreFinished() const { return tool_targets:
 
 int HoldItemOverItem::indexOfTarget(const kd::GameObject* target) const { return tool_targets::indexOf(targetItems, target); }
 
+tool_hints::Hints HoldItemOverItem::hints() const {
+  return {gameObject(), indicatorImagesObjects, itemsDone, tutorialObjectHolder, buttonsHolder, tutorialImageHolder,
+          thisItemTutorialImage, tutorialCheckImageObjectHolder};
+}
+
 bool HoldItemOverItem::CheckIfAppropriatePanelIsOpened() const {
   return std::any_of(popupItems.begin(), popupItems.end(),
                      [](const kd::Handle<kd::GameObject>& popup) { return popup && popup->activeSelf(); });
@@ -236,23 +242,11 @@ void HoldItemOverItem::onPointerDown(const kd::PointerEvent&) {
   auto* drag = get<ItemDragScript>();
   if (!drag || !drag->enabled() || CheckIfAllItemsAreFinished()) return;
 
-  for (size_t i = 0; i < indicatorImagesObjects.size() && i < itemsDone.size(); ++i)
-    if (!itemsDone[i]) setActive(indicatorImagesObjects[i], true);
-
-  if (!buttonsHolder || !tutorialImageHolder || !tutorialObjectHolder)
-    throw kd::ContentError(gameObject().path() + ": the hint panel, its picture or the button bar is not set");
-  buttonsHolder->setActive(false);
-  tutorialImageHolder->sprite = thisItemTutorialImage;
-  tutorialObjectHolder->setActive(true);
-  playOnCheckIcon(CheckIfAllItemsAreFinished() ? "CheckIconVisible" : "CheckIconInvis");
-
+  tool_hints::showOnGrab(hints());
   if (playAnimationWhenGrabbed && anim) anim->play(grabbedAnimationName);
-  if (!LevelManager::allItemsDone) playOnPatient(thisItemMakesCharacterSad ? "CharacterSad" : "CharacterIdle");
+  if (!LevelManager::allItemsDone) tool_hints::playOnPatient(thisItemMakesCharacterSad ? "CharacterSad" : "CharacterIdle");
   if (showAdditionalItem) playOnCompanion("Show");
-
-  // The group of the first target moves to the end of its parent's children (drawn on top).
-  if (!targetItems.empty() && targetItems[0])
-    if (kd::GameObject* group = targetItems[0]->parent()) group->setAsLastSibling();
+  tool_hints::bringSpotsForward(targetItems);
 
   if (swapItemGraphics) {
     setActive(activeItemGraphicsHolder, true);
@@ -283,13 +277,10 @@ void HoldItemOverItem::StopHoldingItem() {
   hidePanel = hidePanel || (goesToAppropriatePositionAndAnimate && drag->returnToStartPosition);
   hidePanel = hidePanel || (opensPopup && opensAppropriatePanel && !CheckIfAppropriatePanelIsOpened() &&
                             !goesToAppropriatePositionAndAnimate);
-  if (hidePanel) {
-    setActive(tutorialObjectHolder, false);
-    setActive(buttonsHolder, true);
-  }
+  if (hidePanel) tool_hints::hidePanel(hints());
 
   if (playAnimationWhenGrabbed && anim) anim->play(gameObject().name() + "Idle");
-  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) tool_hints::playOnPatient("CharacterIdle");
   if (showAdditionalItem && !(needsWaitTime && alreadyWaiting_)) playOnCompanion("Hide");
 }
 
@@ -392,9 +383,9 @@ void HoldItemOverItem::completeTarget(size_t i, kd::GameObject& target) {
 }
 
 void HoldItemOverItem::RunFinishingSteps(bool fromWait) {
-  playOnCheckIcon("CheckIconFinished");
+  tool_hints::playOnCheckIcon(hints(), "CheckIconFinished");
   StopHoldingItem();
-  playOnMarker(finishedUsingItemMarkHolder, "finishedUsingItemMarkHolder");
+  tool_hints::playOnDoneMarker(gameObject(), finishedUsingItemMarkHolder, "finishedUsingItemMarkHolder");
 
   // The tool whose completion counts: this one, or for a sub-item its parent once the parent is
   // finished.
@@ -411,7 +402,7 @@ void HoldItemOverItem::RunFinishingSteps(bool fromWait) {
         throw kd::ContentError(gameObject().path() + ": the parent tool is not treating one of its targets");
       parentTool->itemsDone[static_cast<size_t>(subItemIndex)] = true;
       if (parentTool->CheckIfAllItemsAreFinished()) {
-        playOnMarker(parentTool->finishedUsingItemMarkHolder, "the parent's finishedUsingItemMarkHolder");
+        tool_hints::playOnDoneMarker(gameObject(), parentTool->finishedUsingItemMarkHolder, "the parent's finishedUsingItemMarkHolder");
         counted = parentTool;
       }
     }
@@ -425,7 +416,7 @@ void HoldItemOverItem::RunFinishingSteps(bool fromWait) {
   const bool phaseFinished = level->ShowNextPhaseButtonIfPhaseIsFinished();
   const bool lastPhase = level->currentPhase >= static_cast<int>(level->phaseQuests.size()) - 1;
   if (fromWait && phaseFinished && !lastPhase && level->currentPhase == 2) {
-    playOnPatient("CharacterHappy");
+    tool_hints::playOnPatient("CharacterHappy");
     LevelManager::allItemsDone = true;
   }
 }
@@ -450,26 +441,9 @@ void HoldItemOverItem::blinkPrerequisite() const {
   if (prerequisiteAnim && !prerequisiteAnim->isInState("ItemBlinking")) prerequisiteAnim->play("ItemBlinking");
 }
 
-void HoldItemOverItem::playOnCheckIcon(const char* state) const {
-  kd::Animator* icon = tutorialCheckImageObjectHolder ? firstChildAnimator(*tutorialCheckImageObjectHolder) : nullptr;
-  if (!icon) throw kd::ContentError(gameObject().path() + ": the check icon (first child of tutorialCheckImageObjectHolder) has no Animator");
-  icon->play(state);
-}
-
-void HoldItemOverItem::playOnMarker(const kd::Handle<kd::GameObject>& marker, const char* field) const {
-  kd::Animator* animator = marker ? marker->get<kd::Animator>() : nullptr;
-  if (!animator) throw kd::ContentError(gameObject().path() + ": " + field + " has no done marker with an Animator");
-  animator->play("ItemDoneAnimation");
-}
-
 void HoldItemOverItem::playOnCompanion(const char* suffix) const {
   kd::Animator* companion = additionalObjectHolder ? firstChildAnimator(*additionalObjectHolder) : nullptr;
   if (!companion) throw kd::ContentError(gameObject().path() + ": the companion object (additionalObjectHolder) has no animated first child");
   companion->play(additionalObjectHolder->name() + suffix);
-}
-
-void HoldItemOverItem::playOnPatient(const char* state) const {
-  LevelManager* level = LevelManager::levelManager.get();
-  if (level && level->characterAnimator) level->characterAnimator->play(state);
 }
 

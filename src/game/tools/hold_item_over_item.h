@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "game/tools/grabbable.h"
+#include "game/tools/tool_hints.h"
 #include "platform/animation/animator.h"
 #include "platform/core/asset_ref.h"
 #include "platform/core/engine.h"
 #include "platform/ui/image.h"
 
-class HoldItemOverItem : public kd::Component {
+class HoldItemOverItem : public kd::Component, public Grabbable {
  public:
   // Candidate targets; after set-up the unchosen (destroyed) ones.
   std::vector<kd::Handle<kd::GameObject>> allTargetItems;
@@ -117,6 +119,8 @@ class HoldItemOverItem : public kd::Component {
   void SetItemAwake();
   // True when every target is done (no targets counts as finished).
   bool CheckIfAllItemsAreFinished() const;
+  // The finger may take the tool while it has work left.
+  bool mayBeGrabbed() const override { return !CheckIfAllItemsAreFinished(); }
   // Lets the tool go: the drag component glides it home, the hint panel gives way to the buttons.
   void StopHoldingItem();
 
@@ -195,10 +199,8 @@ class HoldItemOverItem : public kd::Component {
   void replayPicksOnDependent();
   void requireWaitTime(float time) const;
   void blinkPrerequisite() const;
-  void playOnCheckIcon(const char* state) const;
-  void playOnMarker(const kd::Handle<kd::GameObject>& marker, const char* field) const;
   void playOnCompanion(const char* suffix) const;
-  void playOnPatient(const char* state) const;
+  tool_hints::Hints hints() const;
 
   bool alreadyWaiting_ = false;
   std::vector<int> targetIndices_;

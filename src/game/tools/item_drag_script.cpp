@@ -1,8 +1,6 @@
 #include "game/tools/item_drag_script.h"
 
-#include "game/minigames/bone_part_script.h"
-#include "game/minigames/potion_script.h"
-#include "game/tools/drag_motion.h"
+#include "game/tools/grabbable.h"
 #include "game/tools/hold_item_over_item.h"
 #include "game/tools/taping_item.h"
 #include "platform/ui/ui_pointer_router.h"
@@ -13,17 +11,17 @@ KD_REGISTER_COMPONENT(ItemDragScript, "ItemDragScript");
 static const bool kItemDragTakesPointer = kd::UiPointerRouter::registerHandlerType<ItemDragScript>();
 
 namespace {
-// Depth in front of the camera of the plane the held tool moves in (the canvas plane).
+// A held tool moves in the canvas plane, 100 in front of the camera; its home lies at z 10 in
+// the tool row.
 constexpr float kHeldDepth = 100;
-// z of the home point in the tool's parent space.
 constexpr float kHomeZ = 10;
-// The glide home is this much slower than the follow.
-constexpr float kGlideSlowdown = 1.5f;
 
 void setActive(const kd::Handle<kd::GameObject>& object, bool on) {
   if (object) object->setActive(on);
 }
 }  // namespace
+
+ItemDragScript::ItemDragScript() : DragBody({kHeldDepth, kHomeZ}) {}
 
 void ItemDragScript::declareFields(kd::FieldList<ItemDragScript>& f) {
   f.setting("draggingSpeed", &ItemDragScript::draggingSpeed)
@@ -39,49 +37,33 @@ void ItemDragScript::declareFields(kd::FieldList<ItemDragScript>& f) {
 }
 
 void ItemDragScript::ItemDragAwake() {
-  isHoldingItem = false;
-  startPosition = gameObject().localPosition();
-  returningToStartPosition = false;
+  takeHomeHere(gameObject());
   originalScale_ = gameObject().localScale();
 }
 
 void ItemDragScript::onStart() {
   // This one tool stops one world unit lower than the others.
-  topLimit_ = drag_motion::topLine(engine(), gameObject(), gameObject().name() == "Item6" ? 1.0f : 0.0f);
+  findTopLine(gameObject(), gameObject().name() == "Item6" ? 1.0f : 0.0f);
 }
 
 bool ItemDragScript::canBeGrabbed() const {
-  if (auto* hold = get<HoldItemOverItem>(); hold && !hold->CheckIfAllItemsAreFinished()) return true;
-  if (auto* taping = get<TapingItem>(); taping && !taping->CheckIfAllItemsAreFinished()) return true;
-  return get<PotionScript>() || get<BonePartScript>();
+  for (const Grabbable* neighbour : gameObject().getAll<Grabbable>())
+    if (neighbour->mayBeGrabbed()) return true;
+  return false;
 }
 
 void ItemDragScript::onPointerDown(const kd::PointerEvent&) {
-  if (!canBeGrabbed()) return;
-  isHoldingItem = true;
-  if (scaleWhenGrabbed) gameObject().setLocalScale(scaleVector);
+  if (canBeGrabbed()) grab(gameObject());
 }
 
 void ItemDragScript::onPointerUp(const kd::PointerEvent&) { OnApplicationPause(false); }
 
 void ItemDragScript::onApplicationPause(bool paused) { OnApplicationPause(paused); }
 
-void ItemDragScript::OnApplicationPause(bool) {
-  isHoldingItem = false;
-  if (scaleWhenGrabbed) gameObject().setLocalScale(originalScale_);
-  returningToStartPosition = true;
-}
+void ItemDragScript::OnApplicationPause(bool) { letGo(gameObject(), originalScale_); }
 
 void ItemDragScript::onFrame() {
-  const float dt = engine().time().deltaTime;
-  if (isHoldingItem) {
-    drag_motion::followPointer(gameObject(), offsetVector, topLimit_.y, kHeldDepth, draggingSpeed * dt);
-    return;
-  }
-  if (!returnToStartPosition || !returningToStartPosition) return;
-  if (!drag_motion::glideHome(gameObject(), {startPosition.x, startPosition.y, kHomeZ}, draggingSpeed * dt / kGlideSlowdown))
-    return;
-  returningToStartPosition = false;
+  if (!moveOneFrame(gameObject(), engine().time().deltaTime)) return;
   gameObject().setLocalScale(originalScale_);
   swapGraphicsBack();
 }

@@ -1,11 +1,15 @@
 #include "game/tools/taping_item.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "game/audio/sound_manager.h"
 #include "game/level/level_manager.h"
 #include "game/tools/finished_target_particle.h"
 #include "game/tools/item_drag_script.h"
+#include "game/tools/tool_flight.h"
+#include "game/tools/tool_hints.h"
+#include "game/tools/tool_row.h"
 #include "game/tools/tool_targets.h"
 #include "platform/core/content_error.h"
 #include "platform/log/log.h"
@@ -27,24 +31,9 @@ using tool_targets::setActive;
 constexpr double kTapSeconds = 0.7;
 // After the last tap the spot's graphics go this much later (with hideTargetGraphics).
 constexpr double kHideTargetSeconds = 1.0;
-// The flight onto a spot: steps of at most this many world units, one every kFlightStepSeconds,
-// until the tool is within kArrivalDistance world units; then it snaps onto the spot.
+// The flight onto a spot goes at most this many world units a step; then the tool snaps onto the
+// spot.
 constexpr float kFlightStep = 0.2f;
-constexpr double kFlightStepSeconds = 0.02;
-constexpr float kArrivalDistance = 10.0f;
-
-void setRowMovement(kd::GameObject& tool, bool on) {
-  std::vector<kd::Handle<kd::GameObject>> tools;
-  if (kd::GameObject* row = tool.parent())
-    for (const auto& child : row->children()) tools.emplace_back(child.get());
-  if (LevelManager* level = LevelManager::levelManager.get()) tools.insert(tools.end(), level->outerItems.begin(), level->outerItems.end());
-  for (auto& each : tools) {
-    auto* drag = each ? each->get<ItemDragScript>() : nullptr;
-    if (!drag) continue;
-    drag->setEnabled(on);
-    if (on) drag->returningToStartPosition = true;
-  }
-}
 
 }  // namespace
 
@@ -124,6 +113,11 @@ bool TapingItem::CheckIfAllItemsAreFinished() const { return tool_targets::allDo
 
 int TapingItem::indexOfTarget(const kd::GameObject* target) const { return tool_targets::indexOf(targetItems, target); }
 
+tool_hints::Hints TapingItem::hints() const {
+  return {gameObject(), indicatorImagesObjects, itemsDone, tutorialObjectHolder, buttonsHolder, tutorialImageHolder,
+          thisItemTutorialImage, tutorialCheckImageObjectHolder};
+}
+
 // --- grab, taps and release ------------------------------------------------------------------
 
 void TapingItem::onPointerDown(const kd::PointerEvent&) {
@@ -134,20 +128,9 @@ void TapingItem::onPointerDown(const kd::PointerEvent&) {
   auto* drag = get<ItemDragScript>();
   if (!drag || !drag->enabled() || CheckIfAllItemsAreFinished()) return;
 
-  for (size_t i = 0; i < indicatorImagesObjects.size() && i < itemsDone.size(); ++i)
-    if (!itemsDone[i]) setActive(indicatorImagesObjects[i], true);
-
-  if (!buttonsHolder || !tutorialImageHolder || !tutorialObjectHolder)
-    throw kd::ContentError(gameObject().path() + ": the hint panel, its picture or the button bar is not set");
-  buttonsHolder->setActive(false);
-  tutorialImageHolder->sprite = thisItemTutorialImage;
-  tutorialObjectHolder->setActive(true);
-  playOnCheckIcon(CheckIfAllItemsAreFinished() ? "CheckIconVisible" : "CheckIconInvis");
-  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterSad");
-
-  // The group of the first spot moves to the end of its parent's children (drawn on top).
-  if (!targetItems.empty() && targetItems[0])
-    if (kd::GameObject* group = targetItems[0]->parent()) group->setAsLastSibling();
+  tool_hints::showOnGrab(hints());
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) tool_hints::playOnPatient("CharacterSad");
+  tool_hints::bringSpotsForward(targetItems);
 
   if (swapItemGraphics) {
     setActive(activeItemGraphicsHolder, true);
@@ -159,9 +142,8 @@ void TapingItem::onPointerUp(const kd::PointerEvent&) {
   auto* drag = get<ItemDragScript>();
   if (readyForTapping || !drag || !drag->enabled()) return;
   for (auto& indicator : indicatorImagesObjects) setActive(indicator, false);
-  setActive(tutorialObjectHolder, false);
-  setActive(buttonsHolder, true);
-  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
+  tool_hints::hidePanel(hints());
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) tool_hints::playOnPatient("CharacterIdle");
 }
 
 void TapingItem::onTriggerEnter(kd::Collider2D& other) {
@@ -182,22 +164,16 @@ void TapingItem::onTriggerEnter(kd::Collider2D& other) {
 void TapingItem::GoToPositionAndAnimate(kd::GameObject& target, float) { startSequence("GoToPosition", GoToTarget(&target)); }
 
 kd::Sequence TapingItem::GoToTarget(kd::Handle<kd::GameObject> target) {
-  setActive(buttonsHolder, false);
-  setActive(tutorialObjectHolder, true);
+  tool_hints::showPanel(hints());
   startSequence("DisableMovementForAllItemsAfterTime", DisableMovementForAllItemsAfterTime(0));
-  if (auto* drag = get<ItemDragScript>()) {
-    drag->returnToStartPosition = false;
-    drag->isHoldingItem = true;
-  }
 
-  while (target) {
-    const kd::Vec3 here = gameObject().position();
-    const kd::Vec2 goal = target->position().xy();
-    if (kd::distance(here.xy(), goal) <= kArrivalDistance) break;
-    kd::Vec3 next = kd::moveTowards(kd::Vec3{here.x, here.y, 0}, kd::Vec3{goal.x, goal.y, 0}, kFlightStep);
-    gameObject().setPosition({next.x, next.y, here.z});
-    co_await kd::wait::seconds(kFlightStepSeconds);
-  }
+  // The spot is followed where it is at every step.
+  auto spotPlace = [target]() -> std::optional<kd::Vec2> {
+    if (!target) return std::nullopt;
+    return target->position().xy();
+  };
+  kd::Sequence flight = tool_flight::flyTowards(&gameObject(), tool_flight::Space::World, kFlightStep, spotPlace);
+  co_await flight;
   if (!target) co_return;
 
   if (ObjectAnimateWhenTargetReached) {
@@ -242,8 +218,7 @@ kd::Sequence TapingItem::Tap() {
     drag->isHoldingItem = false;
     drag->returnToStartPosition = true;
   }
-  for (size_t k = 0; k < indicatorImagesObjects.size() && k < itemsDone.size(); ++k)
-    if (!itemsDone[k]) setActive(indicatorImagesObjects[k], false);
+  tool_hints::setOpenMarks(hints(), false);
   // The next spot starts its own count.
   tapsOnItem = 0;
   readyForTapping = false;
@@ -264,16 +239,13 @@ kd::Sequence TapingItem::Tap() {
 void TapingItem::reportFinishedTool() {
   LevelManager* level = LevelManager::levelManager.get();
   if (!level) throw kd::ContentError(gameObject().path() + ": no level controller to report the finished tool to");
-  playOnCheckIcon("CheckIconVisible");
+  tool_hints::playOnCheckIcon(hints(), "CheckIconVisible");
   level->CountFinishedItem();
-  playOnCheckIcon("CheckIconFinished");
-  kd::Animator* marker = finishedUsingItemMarkHolder ? finishedUsingItemMarkHolder->get<kd::Animator>() : nullptr;
-  if (!marker) throw kd::ContentError(gameObject().path() + ": finishedUsingItemMarkHolder has no done marker with an Animator");
-  marker->play("ItemDoneAnimation");
+  tool_hints::playOnCheckIcon(hints(), "CheckIconFinished");
+  tool_hints::playOnDoneMarker(gameObject(), finishedUsingItemMarkHolder, "finishedUsingItemMarkHolder");
   level->ShowNextPhaseButtonIfPhaseIsFinished();
-  setActive(tutorialObjectHolder, false);
-  setActive(buttonsHolder, true);
-  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) playOnPatient("CharacterIdle");
+  tool_hints::hidePanel(hints());
+  if (thisItemMakesCharacterSad && !LevelManager::allItemsDone) tool_hints::playOnPatient("CharacterIdle");
   readyForTapping = false;
   // What is now taped on the patient lies under the spots other tools still have to treat.
   if (!targetItems.empty() && targetItems[0])
@@ -284,25 +256,12 @@ void TapingItem::reportFinishedTool() {
 
 kd::Sequence TapingItem::DisableMovementForAllItemsAfterTime(float time) {
   co_await kd::wait::seconds(time);
-  setRowMovement(gameObject(), false);
+  tool_row::lock(gameObject());
 }
 
-void TapingItem::EnableMovementForAllItems() { setRowMovement(gameObject(), true); }
+void TapingItem::EnableMovementForAllItems() { tool_row::release(gameObject()); }
 
 // --- animation helpers -----------------------------------------------------------------------
-
-void TapingItem::playOnCheckIcon(const char* state) const {
-  kd::GameObject* icon = tutorialCheckImageObjectHolder ? tutorialCheckImageObjectHolder->child(0) : nullptr;
-  kd::Animator* animator = icon ? icon->get<kd::Animator>() : nullptr;
-  if (!animator)
-    throw kd::ContentError(gameObject().path() + ": the check icon (first child of tutorialCheckImageObjectHolder) has no Animator");
-  animator->play(state);
-}
-
-void TapingItem::playOnPatient(const char* state) const {
-  LevelManager* level = LevelManager::levelManager.get();
-  if (level && level->characterAnimator) level->characterAnimator->play(state);
-}
 
 void TapingItem::playOnAnim(const std::string& state) const {
   if (anim) anim->play(state);

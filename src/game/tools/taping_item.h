@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "game/tools/grabbable.h"
+#include "game/tools/tool_hints.h"
 #include "platform/animation/animator.h"
 #include "platform/core/asset_ref.h"
 #include "platform/core/engine.h"
 #include "platform/ui/image.h"
 
-class TapingItem : public kd::Component {
+class TapingItem : public kd::Component, public Grabbable {
  public:
   // Candidate spots; the unchosen ones are destroyed at set-up.
   std::vector<kd::Handle<kd::GameObject>> allTargetItems;
@@ -83,6 +85,8 @@ class TapingItem : public kd::Component {
   void SetItemAwake();
   // True when every spot is taped (no spots counts as finished).
   bool CheckIfAllItemsAreFinished() const;
+  // The finger may take the tool while it has work left.
+  bool mayBeGrabbed() const override { return !CheckIfAllItemsAreFinished(); }
   // Starts the flight onto `target`; `timeOnPosition` is not used.
   void GoToPositionAndAnimate(kd::GameObject& target, float timeOnPosition);
   // The movement lock: after `time` seconds the drag component of every tool of this tool's row
@@ -106,8 +110,7 @@ class TapingItem : public kd::Component {
   kd::Sequence GoToTarget(kd::Handle<kd::GameObject> target);
   kd::Sequence Tap();
   void reportFinishedTool();
-  void playOnCheckIcon(const char* state) const;
-  void playOnPatient(const char* state) const;
+  tool_hints::Hints hints() const;
   void playOnAnim(const std::string& state) const;
 
   std::vector<int> targetIndices_;

@@ -65,21 +65,25 @@ std::uint32_t AnimationSystem::nextParticleSeed() {
 
 void AnimationSystem::update() {
   const Time& t = engine_.time();
-  // Walk a snapshot: handlers and tracks may create or destroy animated objects.
-  auto animators = animators_;
-  for (auto& h : animators) {
-    Animator* a = h.get();
+  // Handlers and tracks may create or destroy animated objects: the ones there at the start are
+  // walked (new ones only append; a destroyed one reads empty), and the list is tidied only once
+  // no walk is under way. No copy of the list, whose handles would cost two atomic counts each.
+  ++updating_;
+  const size_t animatorCount = animators_.size();
+  for (size_t i = 0; i < animatorCount; ++i) {
+    Animator* a = animators_[i].get();
     if (!a || !a->started() || !a->isActiveAndEnabled()) continue;
     float dt = a->updateMode() == AnimatorUpdateMode::UnscaledTime ? t.unscaledDeltaTime : t.deltaTime;
     guardedCall(a, "animation", [&] { a->advance(dt); });
   }
-  auto particles = particles_;
-  for (auto& h : particles) {
-    ParticleSystem* p = h.get();
+  const size_t particleCount = particles_.size();
+  for (size_t i = 0; i < particleCount; ++i) {
+    ParticleSystem* p = particles_[i].get();
     if (!p || !p->isActiveAndEnabled()) continue;
     float dt = p->unscaledTime ? t.unscaledDeltaTime : t.deltaTime;
     guardedCall(p, "particles", [&] { p->simulate(dt); });
   }
+  if (--updating_ > 0) return;
   std::erase_if(animators_, [](const Handle<Animator>& h) { return h.empty(); });
   std::erase_if(particles_, [](const Handle<ParticleSystem>& h) { return h.empty(); });
 }

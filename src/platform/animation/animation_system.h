@@ -45,6 +45,7 @@ class AnimationSystem {
   Engine& engine_;
   std::vector<Handle<Animator>> animators_;
   std::vector<Handle<ParticleSystem>> particles_;
+  int updating_ = 0;  // update() calls under way (a handler may run a frame of its own)
   std::map<std::string, std::shared_ptr<const AnimatorController>> controllers_;  // null: failed
   std::uint32_t particleSeeds_ = 0;
 };

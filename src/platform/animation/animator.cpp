@@ -245,8 +245,13 @@ void Animator::enterState(int layer, int state, double seconds) {
 }
 
 void Animator::applyTracks(int layer) {
-  auto ctrl = controllerData_;
-  if (!ctrl || layer >= static_cast<int>(layers_.size())) return;
+  auto ctrl = controllerData_;  // kept alive while the writes run hooks: one may change the controller
+  if (ctrl) applyTracks(layer, *ctrl);
+}
+
+void Animator::applyTracks(int layer, const AnimatorController& controller) {
+  const AnimatorController* ctrl = &controller;
+  if (layer >= static_cast<int>(layers_.size())) return;
   int stateIndex = layers_[layer].state;
   if (stateIndex < 0) return;
   const StateDef& def = ctrl->layers[layer].states[stateIndex];
@@ -264,7 +269,8 @@ void Animator::applyTracks(int layer) {
     if (needsComponent(def.tracks[i].property) && !c) continue;
     const TrackDef& t = def.tracks[i];
     const TrackKey* key = nullptr;
-    std::array<float, 4> v = sampleNumbers(t, local, &key);
+    const double at = t.hold > 0 ? std::floor(local / t.hold + 1e-6) * t.hold : local;
+    std::array<float, 4> v = sampleNumbers(t, at, &key);
     switch (t.property) {
       case TrackProperty::Position: {
         Vec3 p = o->localPosition();
@@ -304,9 +310,9 @@ void Animator::applyTracks(int layer) {
 }
 
 void Animator::fireEvents(int layer, double from, double to, bool includeFrom) {
-  auto ctrl = controllerData_;
+  if (controllerData_->layers[layer].states[layers_[layer].state].events.empty()) return;
+  auto ctrl = controllerData_;  // kept alive while handlers run: one may change the controller
   const StateDef& def = ctrl->layers[layer].states[layers_[layer].state];
-  if (def.events.empty()) return;
   unsigned generation = layers_[layer].generation;
   long first = def.loop ? static_cast<long>(std::floor(from)) : 0;
   long last = def.loop ? static_cast<long>(std::floor(to)) : 0;
@@ -326,7 +332,8 @@ void Animator::fireEvents(int layer, double from, double to, bool includeFrom) {
 }
 
 void Animator::evaluateTransitions(int layer) {
-  auto ctrl = controllerData_;
+  // No game code runs before the one transition taken, so the controller is read in place.
+  const AnimatorController* ctrl = controllerData_.get();
   const LayerDef& def = ctrl->layers[layer];
   const LayerState& l = layers_[layer];
   if (l.state < 0) return;
@@ -359,7 +366,7 @@ void Animator::advance(float deltaSeconds) {
     double from = layers_[i].time / length;
     layers_[i].time = std::max(0.0, layers_[i].time + step);
     double to = layers_[i].time / length;
-    applyTracks(layer);
+    applyTracks(layer, *ctrl);
     if (i >= layers_.size() || controllerData_ != ctrl || layers_[i].generation != generation) continue;
     if (step > 0) {
       bool includeFrom = layers_[i].atStart;

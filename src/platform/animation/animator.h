@@ -85,6 +85,8 @@ class Animator : public Component {
   bool checkLayer(int layer) const;
   void enterState(int layer, int state, double seconds);
   void applyTracks(int layer);
+  // The same with a controller the caller keeps alive.
+  void applyTracks(int layer, const AnimatorController& controller);
   void fireEvents(int layer, double from, double to, bool includeFrom);
   void evaluateTransitions(int layer);
   int findState(int layer, std::string_view name) const;

@@ -101,7 +101,7 @@ void readValue(const Json& j, TrackDef& track, TrackKey& key, const Where& w) {
 
 TrackDef readTrack(const Json& j, const Where& w) {
   if (!j.is_object()) w.fail("a track must be an object");
-  checkKeys(j, {"target", "property", "component", "keys"}, w);
+  checkKeys(j, {"target", "property", "component", "keys", "hold"}, w);
   TrackDef t;
   if (j.contains("target")) {
     if (!j["target"].is_string()) w.fail("\"target\" must be a text");
@@ -125,6 +125,10 @@ TrackDef readTrack(const Json& j, const Where& w) {
     if (!t.keys.empty() && key.time < t.keys.back().time) kw.fail("keys must be in time order");
     readValue(keys[i][1], t, key, kw);
     t.keys.push_back(std::move(key));
+  }
+  if (j.contains("hold")) {
+    t.hold = number(j["hold"], w, "\"hold\"");
+    if (!(t.hold > 0)) w.fail("\"hold\" must be a positive number of seconds");
   }
   return t;
 }

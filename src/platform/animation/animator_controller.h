@@ -7,10 +7,14 @@
 //    "layers": [{"defaultState": "Closed",
 //                "states": {"Open": {"length": 0.5, "loop": false,
 //                                    "tracks": [{"target": "Panel", "property": "scale",
-//                                                "keys": [[0, [0, 0]], [0.5, [1, 1]]]}],
+//                                                "keys": [[0, [0, 0]], [0.5, [1, 1]]],
+//                                                "hold": 0.1}],
 //                                    "events": [{"time": 1, "name": "Opened"}]}, ...},
 //                "transitions": [{"from": "Closed" | "*", "to": "Open", "when": {"IsOpen": true},
 //                                 "exitTime": 0.9}]}]}
+// A track with "hold" (seconds) moves in held steps: it takes its value at every whole multiple
+// of the hold in the state's time and keeps it until the next. An idle loop that holds a few
+// poses repaints (and scales its pictures) a few times a second instead of every frame.
 #include <array>
 #include <memory>
 #include <optional>
@@ -37,6 +41,7 @@ struct TrackDef {
   std::string component;  // component type name for colour, alpha, sprite and enabled tracks
   int dimensions = 1;     // positions written with two numbers keep their z
   std::vector<TrackKey> keys;  // sorted by time
+  float hold = 0;              // > 0: the value moves in steps this long (seconds)
   bool stepped() const {
     return property == TrackProperty::Sprite || property == TrackProperty::Active || property == TrackProperty::Enabled;
   }

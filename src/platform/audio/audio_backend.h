@@ -20,6 +20,8 @@ class AudioBackend {
   virtual void stop(int voice) = 0;
   virtual void setGain(int voice, float gain) = 0;
   virtual bool voiceSounding(int voice) const = 0;
+  // True when `clip` (loaded) is decoded as it plays rather than held decoded whole.
+  virtual bool streams(const std::string& /*clip*/) const { return false; }
 };
 
 // No device: nothing is heard (headless runs and tests).

@@ -49,6 +49,8 @@ AudioSystem::~AudioSystem() = default;
 
 bool AudioSystem::usingDevice() const { return backend_->isDevice(); }
 
+bool AudioSystem::streams(const std::string& clip) const { return backend_->streams(clip); }
+
 std::vector<std::string> AudioSystem::startedSince(size_t mark) const {
   std::vector<std::string> out;
   for (size_t i = mark; i < started_.size(); ++i) out.push_back(std::filesystem::path(started_[i].clip).stem().string());

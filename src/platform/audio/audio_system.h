@@ -42,6 +42,8 @@ class AudioSystem {
   bool usingDevice() const;
   // True while the device is still to be opened (a window run before its first shown frame).
   bool devicePending() const { return devicePending_; }
+  // True when the device plays `clip` as a stream (long clips: the music), decoded as it plays.
+  bool streams(const std::string& clip) const;
   // Voices (mixer channels) made so far: one for every audio source.
   int voiceCount() const { return static_cast<int>(voices_.size()); }
 

@@ -26,6 +26,9 @@ const MixerLibrary* MixerLibrary::open(std::string* error) {
     RuntimeLibrary::find(object, "Mix_HaltChannel", mix.haltChannel, missing);
     RuntimeLibrary::find(object, "Mix_Volume", mix.volume, missing);
     RuntimeLibrary::find(object, "Mix_Playing", mix.playing, missing);
+    RuntimeLibrary::find(object, "Mix_QuerySpec", mix.querySpec, missing);
+    RuntimeLibrary::find(object, "Mix_QuickLoad_RAW", mix.quickLoadRaw, missing);
+    RuntimeLibrary::find(object, "Mix_RegisterEffect", mix.registerEffect, missing);
   });
 }
 

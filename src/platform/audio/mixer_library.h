@@ -19,6 +19,9 @@ struct MixerLibrary {
   decltype(&Mix_HaltChannel) haltChannel = nullptr;
   decltype(&Mix_Volume) volume = nullptr;
   decltype(&Mix_Playing) playing = nullptr;
+  decltype(&Mix_QuerySpec) querySpec = nullptr;
+  decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
+  decltype(&Mix_RegisterEffect) registerEffect = nullptr;
 
   // The library with every function found; null and `error` naming the file when it can't be
   // opened (tried again on the next call).

@@ -1,9 +1,9 @@
 #include "platform/audio/sound_folders.h"
 
-#include <cstdlib>
 #include <system_error>
 
 #include "platform/resources/asset_paths.h"
+#include "platform/resources/built_content_folder.h"
 
 #ifndef KIDDOC_RENDERED_SOUNDS_DIR
 #define KIDDOC_RENDERED_SOUNDS_DIR ""
@@ -13,20 +13,15 @@ namespace kd {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path& overrideFolder() {
-  static fs::path p;
-  return p;
+BuiltContentFolder& renderedSounds() {
+  static BuiltContentFolder folder("KIDDOC_SOUNDS", KIDDOC_RENDERED_SOUNDS_DIR);
+  return folder;
 }
 }  // namespace
 
-fs::path SoundFolders::rendered() {
-  if (!overrideFolder().empty()) return overrideFolder();
-  if (const char* env = std::getenv("KIDDOC_SOUNDS"); env != nullptr && *env != '\0') return fs::path(env);
-  // An installed game reads the copy installed beside its assets.
-  return AssetPaths::builtFolder(fs::path(KIDDOC_RENDERED_SOUNDS_DIR));
-}
+fs::path SoundFolders::rendered() { return renderedSounds().get(); }
 
-void SoundFolders::setRendered(const fs::path& folder) { overrideFolder() = folder; }
+void SoundFolders::setRendered(const fs::path& folder) { renderedSounds().choose(folder); }
 
 fs::path SoundFolders::fileFor(const std::string& clip) {
   fs::path packaged = AssetPaths::resolve(fs::path("sounds") / clip);

@@ -3,15 +3,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/decimal_text.h"
+
 namespace kd {
 namespace {
-
-void appendInt(std::string& out, int value, int width) {
-  char buf[16];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  for (int n = static_cast<int>(res.ptr - buf); n < width; ++n) out += '0';
-  out.append(buf, res.ptr);
-}
 
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
@@ -88,43 +83,43 @@ Culture Culture::defaultCulture() { return Culture(Kind::EnUs); }
 std::string Culture::formatGeneral(const DateTime& t) const {
   std::string s;
   if (kind_ == Kind::EnUs) {
-    appendInt(s, t.month, 1);
+    appendDecimal(s, t.month, 1);
     s += '/';
-    appendInt(s, t.day, 1);
+    appendDecimal(s, t.day, 1);
     s += '/';
-    appendInt(s, t.year, 4);
+    appendDecimal(s, t.year, 4);
     s += ' ';
     const int h12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    appendInt(s, h12, 1);
+    appendDecimal(s, h12, 1);
     s += ':';
-    appendInt(s, t.minute, 2);
+    appendDecimal(s, t.minute, 2);
     s += ':';
-    appendInt(s, t.second, 2);
+    appendDecimal(s, t.second, 2);
     s += t.hour < 12 ? " AM" : " PM";
   } else if (kind_ == Kind::ZhCn) {
-    appendInt(s, t.year, 4);
+    appendDecimal(s, t.year, 4);
     s += '/';
-    appendInt(s, t.month, 1);
+    appendDecimal(s, t.month, 1);
     s += '/';
-    appendInt(s, t.day, 1);
+    appendDecimal(s, t.day, 1);
     s += ' ';
-    appendInt(s, t.hour, 1);
+    appendDecimal(s, t.hour, 1);
     s += ':';
-    appendInt(s, t.minute, 2);
+    appendDecimal(s, t.minute, 2);
     s += ':';
-    appendInt(s, t.second, 2);
+    appendDecimal(s, t.second, 2);
   } else {
-    appendInt(s, t.day, 2);
+    appendDecimal(s, t.day, 2);
     s += '.';
-    appendInt(s, t.month, 2);
+    appendDecimal(s, t.month, 2);
     s += '.';
-    appendInt(s, t.year, 4);
+    appendDecimal(s, t.year, 4);
     s += ' ';
-    appendInt(s, t.hour, 2);
+    appendDecimal(s, t.hour, 2);
     s += ':';
-    appendInt(s, t.minute, 2);
+    appendDecimal(s, t.minute, 2);
     s += ':';
-    appendInt(s, t.second, 2);
+    appendDecimal(s, t.second, 2);
   }
   return s;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ostream>
 
+#include "platform/core/decimal_text.h"
+
 namespace kd {
 namespace {
 
@@ -54,15 +56,6 @@ bool expect(std::string_view text, size_t& pos, char c) {
   return true;
 }
 
-void appendPadded(std::string& out, int value, int width) {
-  char buf[16];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value < 0 ? -value : value);
-  (void)ec;
-  if (value < 0) out += '-';
-  for (int n = static_cast<int>(end - buf); n < width; ++n) out += '0';
-  out.append(buf, end);
-}
-
 }  // namespace
 
 bool DateTime::isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -98,17 +91,17 @@ DateTime DateTime::addSeconds(std::int64_t seconds) const {
 
 std::string DateTime::toIso() const {
   std::string s;
-  appendPadded(s, year, 4);
+  appendDecimal(s, year, 4);
   s += '-';
-  appendPadded(s, month, 2);
+  appendDecimal(s, month, 2);
   s += '-';
-  appendPadded(s, day, 2);
+  appendDecimal(s, day, 2);
   s += 'T';
-  appendPadded(s, hour, 2);
+  appendDecimal(s, hour, 2);
   s += ':';
-  appendPadded(s, minute, 2);
+  appendDecimal(s, minute, 2);
   s += ':';
-  appendPadded(s, second, 2);
+  appendDecimal(s, second, 2);
   return s;
 }
 

@@ -60,6 +60,8 @@ class Component {
     return c;
   }
   bool hearsTriggerStay() const { return hearsTriggerStay_; }
+  // A 2D collider (or a class made from one): the trigger world finds them without a cast.
+  bool isCollider2D() const { return isCollider2D_; }
 
   template <class T>
   T* get() const;  // sibling component (defined in game_object.h)
@@ -94,6 +96,9 @@ class Component {
   virtual void onApplicationQuit() {}
   virtual void onSceneLoaded(int /*buildIndex*/, const std::string& /*sceneName*/) {}
   virtual void onDestroyed() {}
+
+ protected:
+  bool isCollider2D_ = false;
 
  private:
   friend class GameObject;

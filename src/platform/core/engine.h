@@ -82,6 +82,8 @@ class Engine {
   void destroyImmediately(GameObject& object);
   // Objects or components wait for the end-of-frame destruction.
   bool destructionPending() const { return !destroyQueue_.empty() || !componentDestroyQueue_.empty(); }
+  const std::vector<Handle<GameObject>>& objectsAwaitingDestruction() const { return destroyQueue_; }
+  const std::vector<Handle<Component>>& componentsAwaitingDestruction() const { return componentDestroyQueue_; }
 
   // One frame of the given real length (seconds).
   void frame(double realDeltaSeconds);
@@ -140,6 +142,14 @@ class Engine {
     ++transformChanges_;
   }
   std::uint64_t transformChanges() const { return transformChanges_; }
+  // For a facility that follows what moves (the trigger world) rather than looking at everything:
+  // once followMoves() was called, every object whose own transform changes (position, rotation,
+  // scale, rect or parent) is noted, once until the next takeMoved(). Its subtree moved with it.
+  // Objects being built or copied are not noted; their components are new to the facility anyway.
+  void followMoves() { followingMoves_ = true; }
+  void noteMoved(GameObject& object);
+  // Hands over the objects noted since the last call (`out` is overwritten).
+  void takeMoved(std::vector<Handle<GameObject>>& out);
   std::uint64_t hierarchyChanges() const { return hierarchyChanges_; }
   // Counts the components added whose class listens to trigger stays.
   std::uint64_t triggerStayHearersAdded() const { return triggerStayHearersAdded_; }
@@ -203,6 +213,9 @@ class Engine {
   std::uint64_t transformChanges_ = 1;  // caches start at 0: never valid
   std::uint64_t hierarchyChanges_ = 1;
   std::uint64_t triggerStayHearersAdded_ = 0;
+  bool followingMoves_ = false;
+  std::uint64_t moveRound_ = 1;  // an object's note is current while its stamp equals it
+  std::vector<Handle<GameObject>> moved_;
   double fixedClockCarry_ = 0;
 };
 

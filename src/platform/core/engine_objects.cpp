@@ -7,6 +7,18 @@
 
 namespace kd {
 
+void Engine::noteMoved(GameObject& object) {
+  if (!followingMoves_ || object.movedNoted_ == moveRound_) return;
+  object.movedNoted_ = moveRound_;
+  moved_.emplace_back(&object);
+}
+
+void Engine::takeMoved(std::vector<Handle<GameObject>>& out) {
+  out.clear();
+  out.swap(moved_);
+  ++moveRound_;
+}
+
 GameObject* Engine::createObject(std::string name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = object.get();

@@ -91,6 +91,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
   if (!self) return;
   parent_ = parent;
   engine_->hierarchyChanged();
+  engine_->noteMoved(*this);  // a new parent places the subtree anew (its scale, at least)
   if (parent) {
     sceneId_ = parent->sceneId();
     persistent_ = false;
@@ -133,6 +134,11 @@ void GameObject::setAsFirstSibling() { setSiblingIndex(0); }
 
 // --- transform -------------------------------------------------------------------------------
 
+void GameObject::transformChanged() {
+  engine_->transformChanged();
+  engine_->noteMoved(*this);
+}
+
 Vec2 GameObject::rectSize() const {
   const std::uint64_t now = engine_->transformChanges();
   if (cache_.rectStamp != now) {
@@ -143,26 +149,26 @@ Vec2 GameObject::rectSize() const {
 }
 
 RectTransform& GameObject::rect() {
-  engine_->transformChanged();
+  transformChanged();
   return rect_;
 }
 
 void GameObject::setHasRect(bool on) {
   if (hasRect_ == on) return;
   hasRect_ = on;
-  engine_->transformChanged();
+  transformChanged();
 }
 
 void GameObject::setLocalRotation(float degrees) {
   if (rotation_ == degrees) return;
   rotation_ = degrees;
-  engine_->transformChanged();
+  transformChanged();
 }
 
 void GameObject::setLocalScale(Vec3 scale) {
   if (scale_ == scale) return;
   scale_ = scale;
-  engine_->transformChanged();
+  transformChanged();
 }
 
 Vec3 GameObject::localPosition() const {
@@ -181,13 +187,13 @@ void GameObject::setLocalPosition(Vec3 position) {
     if (anchored == rect_.anchoredPosition && position.z == localPosition_.z) return;
     rect_.anchoredPosition = anchored;
     localPosition_.z = position.z;
-    engine_->transformChanged();
+    transformChanged();
     return;
   }
   if (position == localPosition_ && (!hasRect_ || rect_.anchoredPosition == position.xy())) return;
   localPosition_ = position;
   if (hasRect_) rect_.anchoredPosition = position.xy();
-  engine_->transformChanged();
+  transformChanged();
 }
 
 Affine2 GameObject::localToWorld() const {

@@ -121,6 +121,9 @@ class GameObject {
     mutable Vec2 rectSize;
     mutable bool activeInHierarchy = false;
   } cache_;
+  std::uint64_t movedNoted_ = 0;  // the engine's move round this object was noted in
+  // Counts a change of this object's own transform and notes it as moved.
+  void transformChanged();
   std::string name_;
   std::string tag_;
   bool active_ = true;

@@ -11,7 +11,7 @@ ColliderShape BoxCollider2D::computeWorldShape() const {
   ColliderShape s;
   s.position = p.position;
   s.angle = p.angle;
-  float hx = std::fabs(size.x) * 0.5f, hy = std::fabs(size.y) * 0.5f;
+  float hx = std::fabs(size_.x) * 0.5f, hy = std::fabs(size_.y) * 0.5f;
   s.points = {p.apply({-hx, -hy}), p.apply({hx, -hy}), p.apply({hx, hy}), p.apply({-hx, hy})};
   if (p.a * p.d - p.b * p.c < 0) std::swap(s.points[1], s.points[3]);  // mirrored: keep counter-clockwise
   // A box squashed to a line (zero size or scale, as in a popup scaling in) overlaps nothing.
@@ -23,8 +23,14 @@ ColliderShape BoxCollider2D::computeWorldShape() const {
   return s;
 }
 
+void BoxCollider2D::setSize(Vec2 size) {
+  if (size_ == size) return;
+  size_ = size;
+  changed();
+}
+
 void BoxCollider2D::onCreated() {
-  if (size.x < 0 || size.y < 0) Log::error(describe() + ": size must not be negative; its absolute value is used");
+  if (size_.x < 0 || size_.y < 0) Log::error(describe() + ": size must not be negative; its absolute value is used");
   Collider2D::onCreated();
 }
 

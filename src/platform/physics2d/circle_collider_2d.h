@@ -7,18 +7,22 @@ namespace kd {
 
 class CircleCollider2D : public Collider2D {
  public:
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void setRadius(float radius);
 
   void onCreated() override;
 
   static void declareFields(FieldList<CircleCollider2D>& f) {
     declareColliderFields(f);
-    f.setting("radius", &CircleCollider2D::radius);
+    f.setting("radius", &CircleCollider2D::radius_);
   }
 
  protected:
   ColliderShape computeWorldShape() const override;
-  Vec2 shapeSize() const override { return {radius, 0}; }
+  Vec2 shapeSize() const override { return {radius_, 0}; }
+
+ private:
+  float radius_ = 0.5f;
 };
 
 }  // namespace kd

@@ -46,7 +46,7 @@ Bounds2D ColliderShape::bounds() const {
 Collider2D::Placement Collider2D::placement() const {
   Affine2 m = gameObject().localToWorld();
   Placement p;
-  p.position = m.apply(offset);
+  p.position = m.apply(offset_);
   // The frame turns with the transform's x axis; what is left is scale (and skew or mirror).
   p.angle = std::atan2(m.b, m.a);
   float cs = std::cos(p.angle), sn = std::sin(p.angle);
@@ -63,12 +63,12 @@ const ColliderShape& Collider2D::worldShape() const {
   ShapeCache& cache = shapeCache_;
   const std::uint64_t now = engine().transformChanges();
   const Vec2 size = shapeSize();
-  if (cache.valid && cache.transformStamp == now && cache.offset == offset && cache.size == size) return cache.shape;
+  if (cache.valid && cache.transformStamp == now && cache.offset == offset_ && cache.size == size) return cache.shape;
   const Affine2 world = gameObject().localToWorld();
   cache.transformStamp = now;
-  if (cache.valid && sameAffine(cache.world, world) && cache.offset == offset && cache.size == size) return cache.shape;
+  if (cache.valid && sameAffine(cache.world, world) && cache.offset == offset_ && cache.size == size) return cache.shape;
   cache.world = world;
-  cache.offset = offset;
+  cache.offset = offset_;
   cache.size = size;
   cache.shape = computeWorldShape();
   cache.valid = true;
@@ -81,8 +81,31 @@ std::uint64_t Collider2D::shapeVersion() const {
   return shapeCache_.version;
 }
 
+Collider2D::~Collider2D() {
+  if (world_) world_->forget(physicsId_);
+}
+
 void Collider2D::onCreated() {
   if (physicsId_ == 0) engine().service<Physics2D>().add(*this);
+}
+
+void Collider2D::onEnabled() { changed(); }
+void Collider2D::onDisabled() { changed(); }
+
+void Collider2D::changed() {
+  if (world_) world_->look(physicsId_);
+}
+
+void Collider2D::setOffset(Vec2 offset) {
+  if (offset_ == offset) return;
+  offset_ = offset;
+  changed();
+}
+
+void Collider2D::setTrigger(bool on) {
+  if (isTrigger_ == on) return;
+  isTrigger_ = on;
+  changed();
 }
 
 }  // namespace kd

@@ -12,6 +12,8 @@
 
 namespace kd {
 
+class Physics2D;
+
 // An axis-aligned box in world units.
 struct Bounds2D {
   Vec2 min;
@@ -45,12 +47,18 @@ struct ColliderShape {
 
 class Collider2D : public Component {
  public:
-  Vec2 offset;            // centre of the shape in the object's local units
-  bool isTrigger = true;  // pairs of two non-trigger colliders report nothing
+  Collider2D() { isCollider2D_ = true; }
+  ~Collider2D() override;
+
+  // The centre of the shape in the object's local units.
+  Vec2 offset() const { return offset_; }
+  void setOffset(Vec2 offset);
+  // Pairs of two non-trigger colliders report nothing.
+  bool isTrigger() const { return isTrigger_; }
+  void setTrigger(bool on);
 
   // The shape under the object's current world transform. Worked out again only when the
-  // object's world transform, `offset` or the size changed since the last call; trigger steps
-  // with nothing moved cost a comparison per collider.
+  // object's world transform, `offset` or the size changed since the last call.
   const ColliderShape& worldShape() const;
   // Counts up each time worldShape() came out different from the last time.
   std::uint64_t shapeVersion() const;
@@ -58,12 +66,16 @@ class Collider2D : public Component {
   Bounds2D bounds() const { return worldShape().bounds(); }
 
   void onCreated() override;
+  void onEnabled() override;
+  void onDisabled() override;
 
  protected:
   template <class T>
   static void declareColliderFields(FieldList<T>& f) {
-    f.setting("offset", &Collider2D::offset).setting("isTrigger", &Collider2D::isTrigger);
+    f.setting("offset", &Collider2D::offset_).setting("isTrigger", &Collider2D::isTrigger_);
   }
+  // The trigger world looks at this collider again at its next step (a setting changed).
+  void changed();
   // The object's world transform with its origin moved to `offset`, split into a frame
   // (position and angle) and the remaining linear part (scale, mirror, skew) in that frame.
   struct Placement {
@@ -80,7 +92,10 @@ class Collider2D : public Component {
 
  private:
   friend class Physics2D;
+  Vec2 offset_;
+  bool isTrigger_ = true;
   uint64_t physicsId_ = 0;  // 0 until the physics world knows this collider
+  Physics2D* world_ = nullptr;  // the engine's trigger world, which outlives every scene object
   struct ShapeCache {
     bool valid = false;
     std::uint64_t transformStamp = 0;  // the engine's transform change count it was checked at

@@ -60,6 +60,8 @@ Physics2D::Physics2D(Engine& engine) : engine_(engine), world_(b2Vec2(0, 0)) {
   world_.SetAllowSleeping(false);
   world_.SetContinuousPhysics(false);
   world_.SetContactListener(&contactLog_);
+  world_.SetAutoClearForces(false);  // no body ever gets a force; clearing would visit every body
+  engine_.followMoves();
   engine_.addStage(FrameStage::AfterPhysics, [this] { step(); });
   engine_.service<ColliderPointerRouter>();
 }
@@ -68,12 +70,49 @@ Physics2D::~Physics2D() = default;
 
 void Physics2D::add(Collider2D& collider) {
   collider.physicsId_ = nextId_++;
+  collider.world_ = this;
   entries_.push_back({collider.physicsId_, Handle<Collider2D>(&collider), nullptr, {}});
+  look(collider.physicsId_);
 }
 
 const Physics2D::Entry* Physics2D::entry(uint64_t id) const {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, uint64_t v) { return e.id < v; });
   return it != entries_.end() && it->id == id ? &*it : nullptr;
+}
+
+Physics2D::Entry* Physics2D::findEntry(uint64_t id) { return const_cast<Entry*>(entry(id)); }
+
+void Physics2D::look(uint64_t id) {
+  Entry* e = findEntry(id);
+  if (!e || e->queued) return;
+  e->queued = true;
+  toLook_.push_back(id);
+}
+
+// Every collider in the active part of the subtree (an inactive one lost its body when it was
+// switched off, and is looked at again when it is switched on).
+void Physics2D::lookBelow(const GameObject& object) {
+  walk_.clear();
+  walk_.push_back(&object);
+  while (!walk_.empty()) {
+    const GameObject* o = walk_.back();
+    walk_.pop_back();
+    if (!o->activeSelf()) continue;
+    for (const auto& component : o->components())
+      if (component->isCollider2D()) look(static_cast<const Collider2D*>(component.get())->physicsId_);
+    for (const auto& child : o->children()) walk_.push_back(child.get());
+  }
+}
+
+void Physics2D::lookAtMovedAndLeaving() {
+  engine_.takeMoved(moved_);
+  for (const auto& h : moved_)
+    if (const GameObject* o = h.get(); o && o->activeInHierarchy()) lookBelow(*o);
+  if (!engine_.destructionPending()) return;
+  for (const auto& h : engine_.objectsAwaitingDestruction())
+    if (const GameObject* o = h.get()) lookBelow(*o);
+  for (const auto& h : engine_.componentsAwaitingDestruction())
+    if (const Component* c = h.get(); c && c->isCollider2D()) look(static_cast<const Collider2D*>(c)->physicsId_);
 }
 
 bool Physics2D::leaving(const Collider2D& collider) const {
@@ -131,34 +170,47 @@ void Physics2D::syncBody(Entry& entry, const ColliderShape& shape) {
 }
 
 void Physics2D::sync() {
-  for (Entry& e : entries_) {
-    Collider2D* c = e.collider.get();
+  // A body woken for the last step's change sleeps again unless it changes again, so Box2D
+  // keeps the touching state of every pair of two still bodies without testing it.
+  for (uint64_t id : awake_)
+    if (Entry* e = findEntry(id); e && e->body) e->body->SetAwake(false);
+  awake_.clear();
+  lookAtMovedAndLeaving();
+  std::vector<uint64_t> ids = std::move(looking_);
+  ids.swap(toLook_);
+  toLook_.clear();
+  bool anyGone = false;
+  for (uint64_t id : ids) {
+    Entry* e = findEntry(id);
+    if (!e) continue;
+    e->queued = false;
+    Collider2D* c = e->collider.get();
     if (!c || leaving(*c)) {
-      dropBody(e);
-      e.id = 0;  // removed below; its pairs end silently
+      dropBody(*e);
+      e->gone = anyGone = true;  // its pairs end silently
       continue;
     }
     if (!c->isActiveAndEnabled()) {
-      dropBody(e);
+      dropBody(*e);
       continue;
     }
-    if (e.isTrigger != c->isTrigger) {
-      e.isTrigger = c->isTrigger;
+    if (e->isTrigger != c->isTrigger()) {
+      e->isTrigger = c->isTrigger();
       triggerFlagChanged_ = true;
     }
     const ColliderShape& shape = c->worldShape();
     const std::uint64_t version = c->shapeVersion();
-    if (e.shapeVersion == version) {
-      // Unmoved: asleep, so Box2D tests its pairs only against bodies that moved; a pair of two
-      // still bodies keeps the touching state it had.
-      if (e.body && e.body->IsAwake()) e.body->SetAwake(false);
-      continue;
+    if (e->shapeVersion == version) continue;
+    syncBody(*e, shape);
+    e->shapeVersion = version;
+    if (e->body) {
+      e->body->SetAwake(true);
+      awake_.push_back(id);
     }
-    syncBody(e, shape);
-    e.shapeVersion = version;
-    if (e.body) e.body->SetAwake(true);
   }
-  std::erase_if(entries_, [](const Entry& e) { return e.id == 0; });
+  ids.clear();
+  looking_ = std::move(ids);
+  if (anyGone) std::erase_if(entries_, [](const Entry& e) { return e.gone; });
 }
 
 void Physics2D::ContactLog::note(b2Contact* contact, bool touching) {
@@ -169,7 +221,9 @@ void Physics2D::ContactLog::note(b2Contact* contact, bool touching) {
 
 void Physics2D::step() {
   sync();
-  world_.Step(0.0f, 0, 0);
+  // With every body asleep Box2D would test nothing and find nothing new (a dropped body ended
+  // its contacts in the sync already).
+  if (!awake_.empty()) world_.Step(0.0f, 0, 0);
   applyContactChanges();
 
   // A notice may run game code that ends in another step (a frame run from a handler); the
@@ -252,7 +306,7 @@ bool Physics2D::reported(const Pair& pair) const {
   const Collider2D* ca = ea->collider.get();
   const Collider2D* cb = eb->collider.get();
   if (!ca || !cb || &ca->gameObject() == &cb->gameObject()) return false;
-  return ca->isTrigger || cb->isTrigger;
+  return ca->isTrigger() || cb->isTrigger();
 }
 
 bool Physics2D::hearsStays(const Pair& pair) const {
@@ -296,7 +350,9 @@ void Physics2D::notify(Notice notice, const Handle<Collider2D>& self, const Hand
   if (!s || !other) return;
   std::vector<Handle<Component>> receivers = std::move(receivers_);  // a handler may step again
   receivers.clear();
-  for (auto& c : s->gameObject().components()) receivers.emplace_back(c.get());
+  // A stay goes only to the components that listen to stays; for the others it would do nothing.
+  for (auto& c : s->gameObject().components())
+    if (notice != Notice::Stay || c->hearsTriggerStay()) receivers.emplace_back(c.get());
   for (auto& h : receivers) {
     Component* c = h.get();
     Collider2D* o = other.get();

@@ -7,8 +7,11 @@
 // phase and the sensor overlap tests and integrates nothing. One trigger step, after each
 // physics step's hooks:
 //   1. sync: bodies are made, moved (and their fixture rebuilt when size or scale changed) or
-//      dropped to match the colliders whose shape changed; a body whose shape did not change is
-//      put to sleep for the step, so Box2D tests only the pairs with a moved body in them;
+//      dropped to match the colliders whose shape changed. Only the colliders that may have
+//      changed are looked at: those under an object the engine noted as moved, those whose
+//      settings or enabled state changed, those waiting for destruction and those destroyed.
+//      A body is awake only in the step its shape changed, so Box2D tests only the pairs with
+//      a moved body in them, and a step with one tool moving costs what that tool touches;
 //   2. the world is stepped; Box2D's begin and end of sensor contacts (also those of bodies
 //      dropped in the sync) are only written down while it runs, so no game code ever runs
 //      inside Box2D;
@@ -64,6 +67,8 @@ class Physics2D {
     ColliderShape shape;  // what the body's fixture was built from
     std::uint64_t shapeVersion = 0;  // the collider's shape version the body matches; 0: none
     bool isTrigger = true;  // the collider's flag at the last step
+    bool queued = false;    // in toLook_
+    bool gone = false;      // its collider is gone or going: removed at the end of the sync
   };
   struct Pair {
     uint64_t a = 0, b = 0;  // a < b
@@ -90,7 +95,13 @@ class Physics2D {
   };
 
   void add(Collider2D& collider);
+  // The collider of `id` is looked at in the next sync (0 and unknown ids are ignored).
+  void look(uint64_t id);
+  void forget(uint64_t id) { look(id); }
+  void lookBelow(const GameObject& object);
+  void lookAtMovedAndLeaving();
   void sync();
+  Entry* findEntry(uint64_t id);
   void syncBody(Entry& entry, const ColliderShape& shape);
   void dropBody(Entry& entry);
   const Entry* entry(uint64_t id) const;
@@ -111,7 +122,12 @@ class Physics2D {
   std::vector<Pair> stayPairs_;  // sorted: the touching pairs a component listens to stays of
   std::uint64_t stayHearersSeen_ = 0;  // the engine's count of stay listeners added, at the last step
   bool triggerFlagChanged_ = false;  // a collider's isTrigger changed since the last step
+  std::vector<uint64_t> toLook_;  // the colliders the next sync looks at
+  std::vector<uint64_t> awake_;   // the bodies woken by the last sync
   // Reused by every step, so a step allocates nothing once the game has run a while.
+  std::vector<uint64_t> looking_;
+  std::vector<Handle<GameObject>> moved_;
+  std::vector<const GameObject*> walk_;
   std::vector<Pair> changed_, ended_, began_;
   std::vector<Event> events_;
   std::vector<Handle<Component>> receivers_;

@@ -1,9 +1,8 @@
 #include "platform/render/baked_sprites.h"
 
-#include <cstdlib>
 #include <system_error>
 
-#include "platform/resources/asset_paths.h"
+#include "platform/resources/built_content_folder.h"
 
 #ifndef KIDDOC_BAKED_SPRITES_DIR
 #define KIDDOC_BAKED_SPRITES_DIR ""
@@ -17,14 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path& overrideFolder() {
-  static fs::path p;
-  return p;
-}
-
-fs::path fromEnvironment() {
-  const char* env = std::getenv("KIDDOC_BAKED_SPRITES");
-  return env != nullptr && *env != '\0' ? fs::path(env) : fs::path();
+BuiltContentFolder& bakedPictures() {
+  static BuiltContentFolder folder("KIDDOC_BAKED_SPRITES", KIDDOC_BAKED_SPRITES_DIR);
+  return folder;
 }
 
 // The sprites whose pictures the build's baked folder holds: an installed copy sits with its own
@@ -37,21 +31,16 @@ fs::path spritesBakedInto(const fs::path& baked) {
 
 }  // namespace
 
-fs::path BakedSprites::folder() {
-  if (!overrideFolder().empty()) return overrideFolder();
-  if (fs::path env = fromEnvironment(); !env.empty()) return env;
-  return AssetPaths::builtFolder(KIDDOC_BAKED_SPRITES_DIR);
-}
+fs::path BakedSprites::folder() { return bakedPictures().get(); }
 
-void BakedSprites::setFolder(const fs::path& folder) { overrideFolder() = folder; }
+void BakedSprites::setFolder(const fs::path& folder) { bakedPictures().choose(folder); }
 
 fs::path BakedSprites::pictureFor(const fs::path& svg) {
   const fs::path baked = folder();
   if (baked.empty()) return {};
   std::error_code ec;
   // An SVG of the same name in another assets folder is a different picture.
-  if (overrideFolder().empty() && fromEnvironment().empty() &&
-      !fs::equivalent(svg.parent_path(), spritesBakedInto(baked), ec))
+  if (!bakedPictures().chosenByHand() && !fs::equivalent(svg.parent_path(), spritesBakedInto(baked), ec))
     return {};
   fs::path picture = baked / svg.filename();
   picture.replace_extension(".png");

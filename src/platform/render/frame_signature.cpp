@@ -48,7 +48,7 @@ void FrameSignature::addElement(const Component& element, const SDL_Rect& clip, 
         static_cast<std::uint64_t>(image->preserveAspect));
     add(static_cast<std::uint64_t>(image->fillOrigin)), add(image->fillAmount);
   } else if (const auto* raw = dynamic_cast<const RawImage*>(&element)) {
-    add(raw->drawColor()), add(raw->texture.get()), add(raw->textureFile.name);
+    add(raw->drawColor()), add(raw->texture.get()), add(raw->fileTexture.get()), add(raw->textureFile.name);
   } else {
     add(frame);
   }

@@ -160,16 +160,21 @@ void Renderer::prefetchScene() {
   };
   const TextureCache* cache = backend_ ? backend_->textures.get() : nullptr;  // what it holds is not asked for
   RuntimeSprites& runtime = engine_.service<RuntimeSprites>();
+  auto addFile = [&](const FileTexture& picture) {
+    if (!(cache && cache->knowsFileTexture(picture))) add(picture.file);
+  };
   for (Image* image : engine_.findAllComponents<Image>()) {
     const Color c = image->drawColor();
-    if (image->enabled() && !image->sprite.empty() && c.a > 0 && !runtime.find(image->sprite.name) &&
-        !(cache && cache->knowsSprite(image->sprite.name)))
-      add(TextureCache::spriteSource(image->sprite.name));
+    if (!image->enabled() || image->sprite.empty() || c.a <= 0 || runtime.find(image->sprite.name)) continue;
+    if (auto file = runtime.findFile(image->sprite.name)) addFile(*file);
+    else if (!(cache && cache->knowsSprite(image->sprite.name))) add(TextureCache::spriteSource(image->sprite.name));
   }
-  for (RawImage* image : engine_.findAllComponents<RawImage>())
-    if (image->enabled() && !image->texture && !image->textureFile.empty() && image->drawColor().a > 0 &&
-        !(cache && cache->knowsTextureFile(image->textureFile.name)))
+  for (RawImage* image : engine_.findAllComponents<RawImage>()) {
+    if (!image->enabled() || image->texture || image->drawColor().a <= 0) continue;
+    if (image->fileTexture) addFile(*image->fileTexture);
+    else if (!image->textureFile.empty() && !(cache && cache->knowsTextureFile(image->textureFile.name)))
       add(TextureCache::textureFileSource(image->textureFile.name));
+  }
   engine_.service<PicturePrefetch>().prefetch(wanted);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/render/scaled_copies.h"
 
+#include <iterator>
+
 namespace kd {
 namespace {
 
@@ -60,19 +62,36 @@ SDL_Texture* ScaledCopies::scaled(SDL_Texture* source, const SDL_Rect& from, int
     return nullptr;
   }
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-  copies_[key] = {copy, frame_};
+  const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * SDL_BYTESPERPIXEL(format);
+  copies_[key] = {copy, frame_, bytes};
+  bytes_ += bytes;
   return copy;
 }
 
+void ScaledCopies::drop(std::map<Key, Copy>::iterator it) {
+  SDL_DestroyTexture(it->second.texture);
+  bytes_ -= it->second.bytes;
+  copies_.erase(it);
+}
+
 void ScaledCopies::endFrame() {
+  const std::uint64_t drawn = frame_;
   ++frame_;
+  std::size_t spare = 0;
   for (auto it = copies_.begin(); it != copies_.end();) {
-    if (frame_ - it->second.lastUsed > kKeptFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = copies_.erase(it);
-    } else {
-      ++it;
-    }
+    auto next = std::next(it);
+    if (frame_ - it->second.lastUsed > kKeptFrames) drop(it);
+    else if (it->second.lastUsed != drawn) spare += it->second.bytes;
+    it = next;
+  }
+  // Over the allowance, the copies unused longest go first.
+  while (spare > kSpareBytes) {
+    auto oldest = copies_.end();
+    for (auto it = copies_.begin(); it != copies_.end(); ++it)
+      if (it->second.lastUsed != drawn && (oldest == copies_.end() || it->second.lastUsed < oldest->second.lastUsed)) oldest = it;
+    if (oldest == copies_.end()) break;
+    spare -= oldest->second.bytes;
+    drop(oldest);
   }
 }
 

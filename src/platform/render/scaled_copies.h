@@ -7,9 +7,12 @@
 // The scaling itself is SDL's (a copy into the texture, no blending), as an uncut copy does it.
 //
 // A texture is known by a serial stamped into its user data on first use, so a new texture at a
-// freed one's address never finds the old copy. Copies unused for a while are dropped.
+// freed one's address never finds the old copy. Copies unused for a while are dropped, and the
+// ones the last frame did not use are held to 1 MiB: an element scaled by an animation makes
+// a new copy nearly every frame, and kept for their while those were a fifth of the window's memory.
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -30,11 +33,15 @@ class ScaledCopies {
   void endFrame();
 
   size_t size() const { return copies_.size(); }
+  // Bytes held by copies the frame just drawn did not use, at most this many once it ends.
+  static constexpr std::size_t kSpareBytes = 1u << 20;
+  std::size_t bytes() const { return bytes_; }
 
  private:
   struct Copy {
     SDL_Texture* texture = nullptr;
     std::uint64_t lastUsed = 0;
+    std::size_t bytes = 0;
   };
   using Key = std::tuple<std::uintptr_t, int, int, int, int, int, int>;  // serial, from, size
   std::uintptr_t serialOf(SDL_Texture* texture);
@@ -43,6 +50,8 @@ class ScaledCopies {
   std::map<Key, Copy> copies_;
   std::uintptr_t nextSerial_ = 1;
   std::uint64_t frame_ = 0;
+  std::size_t bytes_ = 0;
+  void drop(std::map<Key, Copy>::iterator it);
 };
 
 }  // namespace kd

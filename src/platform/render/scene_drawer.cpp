@@ -407,6 +407,7 @@ void SceneDrawer::drawRawImage(RawImage& image) {
   const Vec2 max = min + o.rectSize();
   const Texture* texture = nullptr;
   if (image.texture) texture = textures_.pixels(image.texture);
+  else if (image.fileTexture) texture = textures_.fileTexture(*image.fileTexture, (max - min) * pixelsPerLocalUnit(o));
   else if (!image.textureFile.empty()) texture = textures_.textureFile(image.textureFile.name, (max - min) * pixelsPerLocalUnit(o));
   drawMesh(o, rectMesh(min, max), texture ? texture->texture : nullptr, color, texture && texture->opaque);
 }

@@ -149,7 +149,9 @@ Texture TextureCache::upload(SDL_Surface* surface, float aspect, Coverage covera
 }
 
 const Texture* TextureCache::sprite(const std::string& name, Vec2 drawnPixels, bool trimmedOk) {
-  if (auto runtime = engine_.service<RuntimeSprites>().find(name)) return pixels(runtime);
+  const RuntimeSprites& runtime = engine_.service<RuntimeSprites>();
+  if (auto made = runtime.find(name)) return pixels(made);
+  if (auto file = runtime.findFile(name)) return fileTexture(*file, drawnPixels, trimmedOk);
   std::string key = "sprite:" + name;
   if (auto it = files_.find(key); it != files_.end()) return sized(*it->second, drawnPixels, trimmedOk);
   if (unknown_.contains(key)) return nullptr;
@@ -174,6 +176,19 @@ const Texture* TextureCache::textureFile(const std::string& name, Vec2 drawnPixe
     return nullptr;
   }
   return fromFile(key, file, drawnPixels, false);
+}
+
+const Texture* TextureCache::fileTexture(const FileTexture& picture, Vec2 drawnPixels, bool trimmedOk) {
+  const std::string key = fileKey(picture);
+  if (auto it = files_.find(key); it != files_.end()) return sized(*it->second, drawnPixels, trimmedOk);
+  if (unknown_.contains(key)) return nullptr;
+  std::error_code ec;
+  if (!fs::is_regular_file(picture.file, ec)) {
+    unknown_.insert(key);
+    missing("Picture file not found: " + picture.file.string());
+    return nullptr;
+  }
+  return fromFile(key, picture.file, drawnPixels, trimmedOk);
 }
 
 const Texture* TextureCache::fromFile(const std::string& key, const fs::path& file, Vec2 drawnPixels, bool trimmedOk) {

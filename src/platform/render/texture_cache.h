@@ -8,7 +8,8 @@
 // so they can be copied without blending.
 // A sprite name is looked up in the file system once and each file decoded once while a scene
 // shows it (PNG through the project's own decoder, other files through SDL2_image); the
-// decoded pixels are freed once uploaded; textures no longer used are dropped. A file decoded
+// decoded pixels are freed once uploaded; textures no longer used are dropped. A picture drawn
+// from its file (FileTexture) is held the same way, by its file. A file decoded
 // ahead on a worker thread (PicturePrefetch) is taken from there.
 #include <SDL.h>
 
@@ -23,6 +24,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/decoded_picture.h"
+#include "platform/resources/file_texture.h"
 #include "platform/resources/pixel_image.h"
 
 namespace kd {
@@ -60,6 +62,8 @@ class TextureCache {
   const Texture* sprite(const std::string& name, Vec2 drawnPixels, bool trimmedOk = false);
   // A texture file for raw images: assets/sprites, then assets/packaged.
   const Texture* textureFile(const std::string& name, Vec2 drawnPixels);
+  // A picture drawn from its file (FileTexture): decoded when first drawn, kept like a sprite's file.
+  const Texture* fileTexture(const FileTexture& picture, Vec2 drawnPixels, bool trimmedOk = false);
   const Texture* pixels(const std::shared_ptr<const PixelImage>& image);
   // `texture` with its colours multiplied by `tint` (alpha kept), made once and kept while it is
   // drawn. Only the software renderer asks for it: its tinted copies are several times slower
@@ -77,6 +81,7 @@ class TextureCache {
   // True when `name` was looked up already (found or not): decoding it ahead would be wasted.
   bool knowsSprite(const std::string& name) const { return knows("sprite:" + name); }
   bool knowsTextureFile(const std::string& name) const { return knows("texture:" + name); }
+  bool knowsFileTexture(const FileTexture& picture) const { return knows(fileKey(picture)); }
 
   // Picture files decoded so far (diagnostics and tests: each file is decoded once).
   int decodes() const { return decodes_; }
@@ -114,6 +119,7 @@ class TextureCache {
   Texture upload(SDL_Surface* surface, float aspect, Coverage coverage);
   Texture upload(const DecodedPicture& picture);
   void missing(const std::string& what);
+  static std::string fileKey(const FileTexture& picture) { return "file:" + picture.file.lexically_normal().string(); }
   bool knows(const std::string& key) const { return files_.contains(key) || unknown_.contains(key); }
   void dropFilesUnusedSince(std::uint64_t frame);
 

@@ -52,12 +52,12 @@ std::shared_ptr<const ImageRequest> ImageRequests::request(const std::string& na
   // The usual PNG is decoded on a worker thread meanwhile; anything else, and every error, is
   // left to the completion, which reads the file again on this thread.
   if (fs::path file = resolvePackaged(name); !file.empty())
-    req->ahead_ = WorkerPool::shared().submit([file]() -> std::optional<PixelImage> {
+    req->ahead_ = WorkerPool::shared().submit([file]() -> std::optional<ImageRequest::Size> {
       std::string error;
       auto read = readContentFile(file, error);
       PixelImage image;
       if (!read || !decodePng(std::span(reinterpret_cast<const std::uint8_t*>(read->data()), read->size()), image)) return std::nullopt;
-      return image;
+      return ImageRequest::Size{image.width, image.height};
     });
   pending_.push_back(req);
   return req;
@@ -80,14 +80,13 @@ void ImageRequests::completeDue() {
 
 void ImageRequests::complete(ImageRequest& request) {
   request.done_ = true;
+  const fs::path file = resolvePackaged(request.name_);
   if (request.ahead_.valid()) {
-    std::optional<PixelImage> decoded = request.ahead_.get();
-    if (decoded) {
-      request.image_ = std::make_shared<const PixelImage>(std::move(*decoded));
+    if (std::optional<ImageRequest::Size> size = request.ahead_.get()) {
+      request.texture_ = std::make_shared<const FileTexture>(FileTexture{file, size->width, size->height});
       return;
     }
   }
-  const fs::path file = resolvePackaged(request.name_);
   if (file.empty()) {
     request.error_ = "Bad file name: " + request.name_;
     return;
@@ -98,7 +97,10 @@ void ImageRequests::complete(ImageRequest& request) {
     return;
   }
   try {
-    request.image_ = std::make_shared<const PixelImage>(PngCodec::readFile(file));
+    // A form the game's own decoder leaves out: the codec (SDL2_image) reads it, and so will
+    // the renderer.
+    const PixelImage image = PngCodec::readFile(file);
+    request.texture_ = std::make_shared<const FileTexture>(FileTexture{file, image.width, image.height});
   } catch (const ImageCodecError& e) {
     request.error_ = e.what();
   }

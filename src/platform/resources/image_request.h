@@ -5,13 +5,14 @@
 //   auto req = ImageRequests::get(engine, "MainBG.png");
 //   auto done = [req] { return req->isDone(); };  // named: see sequence.h
 //   co_await wait::until(done);
-//   if (!req->error().empty()) Log::error(req->error()); else show(req->image());
+//   if (!req->error().empty()) Log::error(req->error()); else show(req->texture());
 //
 // A request never finishes in the frame it was made: it completes at the end of a later frame
-// (FrameStage::EndOfFrame), with either the pixels or an error text ("File not found: X.png",
+// (FrameStage::EndOfFrame), with either a texture or an error text ("File not found: X.png",
 // "Can't decode image: ...", "Bad file name: ..."). Nothing is cached here; callers keep what
-// they want to keep. The file is decoded on a worker thread while the request waits; the frame
-// it completes in does not depend on that.
+// they want to keep. The file is decoded on a worker thread while the request waits, to know
+// that it is a picture and its size; the pixels are not kept (see FileTexture: the renderer
+// decodes the file again when it draws it). The frame it completes in does not depend on that.
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources/pixel_image.h"
+#include "platform/resources/file_texture.h"
 
 namespace kd {
 
@@ -28,12 +29,16 @@ class Engine;
 
 class ImageRequest {
  public:
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
   const std::string& name() const { return name_; }
   bool isDone() const { return done_; }
   // Empty on success (and while running).
   const std::string& error() const { return error_; }
-  // The pixels once done without error; null otherwise.
-  const std::shared_ptr<const PixelImage>& image() const { return image_; }
+  // The picture once done without error; null otherwise.
+  const std::shared_ptr<const FileTexture>& texture() const { return texture_; }
 
  private:
   friend class ImageRequests;
@@ -41,8 +46,8 @@ class ImageRequest {
   std::uint64_t madeInFrame_ = 0;
   bool done_ = false;
   std::string error_;
-  std::shared_ptr<const PixelImage> image_;
-  std::future<std::optional<PixelImage>> ahead_;  // decoded on a worker thread meanwhile
+  std::shared_ptr<const FileTexture> texture_;
+  std::future<std::optional<Size>> ahead_;  // the file decoded on a worker thread meanwhile
 };
 
 class ImageRequests {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock/system_clock.h"
+#include "platform/core/decimal_text.h"
 #include "platform/log/log.h"
 #include "platform/resources/file_reader.h"
 
@@ -36,23 +37,16 @@ bool writeAll(int fd, const std::string& data) {
   return true;
 }
 
-void appendPadded(std::string& out, int value, int width) {
-  char buf[16];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
-  for (int n = static_cast<int>(res.ptr - buf); n < width; ++n) out += '0';
-  out.append(buf, res.ptr);
-}
-
 // YYYYMMDD-HHMMSS
 std::string stamp(const DateTime& t) {
   std::string s;
-  appendPadded(s, t.year, 4);
-  appendPadded(s, t.month, 2);
-  appendPadded(s, t.day, 2);
+  appendDecimal(s, t.year, 4);
+  appendDecimal(s, t.month, 2);
+  appendDecimal(s, t.day, 2);
   s += '-';
-  appendPadded(s, t.hour, 2);
-  appendPadded(s, t.minute, 2);
-  appendPadded(s, t.second, 2);
+  appendDecimal(s, t.hour, 2);
+  appendDecimal(s, t.minute, 2);
+  appendDecimal(s, t.second, 2);
   return s;
 }
 

@@ -95,8 +95,12 @@ void Window::toggleFullScreen() {
 bool Window::pumpEvents() {
   Input& input = engine_.service<Input>();
   bool came = false;
+  // The wait before this frame has had SDL look at the platform already; looking again (as
+  // SDL_PollEvent does) would only ask the window system a second time for nothing.
+  if (!lookedSinceTaken_) SDL_PumpEvents();
+  lookedSinceTaken_ = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     came = true;
     int width = 0, height = 0;
     if (!pixelSize(width, height)) {
@@ -184,7 +188,12 @@ bool Window::pumpEvents() {
 
 bool Window::waitForEvent(double seconds) {
   const int ms = seconds > 0 ? static_cast<int>(seconds * 1000.0) : 0;
-  return SDL_WaitEventTimeout(nullptr, ms) == 1;
+  // No wait: the next pumpEvents looks at the platform itself.
+  if (ms <= 0) return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+  // A wait looks at the platform before it sleeps and takes in what wakes it.
+  const bool came = SDL_WaitEventTimeout(nullptr, ms) == 1;
+  lookedSinceTaken_ = true;
+  return came;
 }
 
 }  // namespace kd

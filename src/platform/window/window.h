@@ -41,7 +41,8 @@ class Window {
 
   // Platform events to the engine's Input (pointer, back key, pause/resume, quit) and to the
   // engine's background notice; window resizes go to the Camera and are fed to the Input too.
-  // Call once before each engine frame. True when any platform event came.
+  // Call once before each engine frame. True when any platform event came. The window system
+  // is asked once a frame: by the wait before it, or here when there was none.
   bool pumpEvents();
   // Waits at most `seconds` for a platform event (not taken from the queue); true when one came.
   bool waitForEvent(double seconds);
@@ -66,6 +67,8 @@ class Window {
   Uint32 subsystems_ = 0;
   bool paused_ = false;
   std::uint64_t shownContentLost_ = 0;
+  // SDL has looked at the platform since the events were last taken (a wait did).
+  bool lookedSinceTaken_ = false;
   // The one pointer: the left mouse button, or the first finger down.
   bool mouseDown_ = false;
   bool fingerDown_ = false;

@@ -60,9 +60,10 @@ TEST_F(LoadImageTest, APictureIsReadOnceThenComesFromTheCache) {
   w.frames(3);
   EXPECT_EQ(image->color, kWhite);
   ASSERT_FALSE(image->sprite.empty());
-  auto pixels = w->service<kd::RuntimeSprites>().find(image->sprite.name);
-  ASSERT_NE(pixels, nullptr);
-  EXPECT_EQ(pixels->width, 4);
+  auto picture = w->service<kd::RuntimeSprites>().findFile(image->sprite.name);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->width, 4);
+  EXPECT_EQ(picture->file.filename(), "MainBG.png");
   ASSERT_TRUE(LoadImage::textureCache.contains("MainBG"));
 
   // The next scene's background: at once, never black, no second read.
@@ -78,8 +79,8 @@ TEST_F(LoadImageTest, ARawImageGetsTheTextureItself) {
   kd::GameObject* o = element("Raw", "Loading1", "RawImage");
   w.frames(3);
   auto* raw = o->get<kd::RawImage>();
-  ASSERT_NE(raw->texture, nullptr);
-  EXPECT_EQ(raw->texture, LoadImage::textureCache.at("Loading1"));
+  ASSERT_NE(raw->fileTexture, nullptr);
+  EXPECT_EQ(raw->fileTexture, LoadImage::textureCache.at("Loading1"));
   EXPECT_EQ(raw->color, kWhite);
 }
 

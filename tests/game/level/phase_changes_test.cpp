@@ -2,7 +2,6 @@
 
 #include "game/level/level_layout.h"
 #include "game/level/level_scene.h"
-#include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_actions.h"
 
@@ -99,7 +98,7 @@ TEST(PhaseChanges, PreviousOnlyLowersThePhaseAndShowsOrHidesAButtonOnTheWay) {
     EXPECT_EQ(next->alpha, c.nextShown ? 1.0f : 0.0f);
     EXPECT_EQ(next->interactable, c.nextShown);
     EXPECT_EQ(next->blocksRaycasts, c.nextShown);
-    // Markers stay where they are on the way back.
+    // A0 keeps marker 0: only the phase entered gets markers, and phase 0 gets the same one again.
     EXPECT_EQ(l.markerOf("A0"), "M0");
   }
 }
@@ -273,14 +272,6 @@ TEST(PhaseChanges, TheHandTurnsOnlyFromATurnAndThePatientKeepsItsLook) {
     EXPECT_EQ(l.level->characterAnimator->currentStateName(), look) << "not dressed by a turn of the hand";
     EXPECT_NE(look, "CharacterClothes");
   }
-}
-
-TEST(PhaseChanges, TheNextPatientButtonGoesBackToThePatientSelection) {
-  PhaseWorld l;
-  l.level->NextPatientButtonClicked();
-  l.w.frame();
-  EXPECT_EQ(l.w->scenes().activeSceneName(), "CharacterSelect");
-  EXPECT_NE(l.w->find("SelectionScreen"), nullptr);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ Area uiArea(kd::GameObject& o) {
 
 Area colliderArea(kd::GameObject& o, const kd::BoxCollider2D& box) {
   const kd::Vec3 s = o.localScale(), p = o.localPosition();
-  return {&o, p.x - box.size.x / 2 * s.x, p.y - box.size.y / 2 * s.y, p.x + box.size.x / 2 * s.x, p.y + box.size.y / 2 * s.y};
+  return {&o, p.x - box.size().x / 2 * s.x, p.y - box.size().y / 2 * s.y, p.x + box.size().x / 2 * s.x, p.y + box.size().y / 2 * s.y};
 }
 
 std::vector<Area> touchables(kd::Engine& engine) {

@@ -281,6 +281,21 @@ TEST(MagicPotionMaker, TheVideoRewardGoesToTheRequestThatAskedForIt) {
   EXPECT_TRUE(t.game->gameFinished);
 }
 
+// The video pays the game that asked for it: gone before the host answers, it is paid nothing
+// and the manager says so.
+TEST(MagicPotionMaker, AVideoPaidAfterItsGameIsGoneIsLoggedAndPaysNothing) {
+  PotionWorld t;
+  t.openPanel();
+  auto* ads = t.w->createObject("AdsManager")->addComponent<AdsManager>();
+  t.game->WatchVideoForAutomaticalyCreatePotion();
+  t.game->gameObject().destroy();
+  t.steps(1);
+  t.w.clearLog();
+  ads->ShowVideoReward(0);
+  EXPECT_FALSE(GlobalVariables::watchingVideoForPotion);
+  EXPECT_TRUE(t.w.logged("a potion video was paid but no potion game is live"));
+}
+
 TEST(MagicPotionMaker, ADeclinedVideoMakesNothing) {
   PotionWorld t;
   t.openPanel();

@@ -179,6 +179,7 @@ TEST(ItemDragScript, OnlyUnfinishedToolsAndGamePiecesCanBeGrabbed) {
       {"potion piece", {potion}, false, true},
       {"bone piece", {bone}, false, true},
       {"finished hold-over on a potion piece", {hold, potion}, false, true},
+      {"open hold-over beside an open taping tool", {hold, taping}, true, true},
       {"nothing beside it", Json::array(), false, false},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/animation/animation_system.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/core/content_error.h"
 #include "platform/log/log.h"
@@ -131,6 +132,25 @@ TEST_F(AnimatorTest, NormalizedTimeKeepsGrowingPastTheEndAndCountsLoops) {
   EXPECT_NEAR(a->normalizedTime(), 1.7, 1e-3);
   EXPECT_TRUE(a->isInState("Show"));
   EXPECT_NEAR(root->localPosition().x, 100, 1e-3);
+}
+
+TEST_F(AnimatorTest, AHeldTrackMovesInStepsAndKeepsEachValueUntilTheNext) {
+  w->service<AnimationSystem>().defineController(
+      "Breathe.json", nlohmann::json::parse(R"({"layers": [{"defaultState": "Breathe", "states": {"Breathe": {
+          "length": 2, "loop": true,
+          "tracks": [{"property": "scale", "keys": [[0, [1, 1]], [1, [2, 3]], [2, [1, 1]]], "hold": 0.5}]}}}]})"));
+  GameObject* root = w.load(R"({"name": "Root", "components": [{"type": "Animator", "controller": "Breathe.json"}]})");
+  // Seconds into the state and the scale shown: the value at the last whole half second.
+  const std::pair<double, Vec2> cases[] = {{0.0, {1, 1}},     {0.3, {1, 1}},   {0.5, {1.5f, 2}}, {0.99, {1.5f, 2}},
+                                           {1.0, {2, 3}},     {1.6, {1.5f, 2}}, {2.2, {1, 1}},   {2.5, {1.5f, 2}}};
+  double at = 0;
+  for (const auto& [seconds, scale] : cases) {
+    SCOPED_TRACE(seconds);
+    if (seconds > at) w.seconds(seconds - at, 0.01);
+    at = seconds;
+    EXPECT_NEAR(root->localScale().x, scale.x, 1e-3);
+    EXPECT_NEAR(root->localScale().y, scale.y, 1e-3);
+  }
 }
 
 TEST_F(AnimatorTest, SpeedScalesTheClock) {
@@ -323,6 +343,30 @@ TEST_F(AnimatorTest, AHandlerThatPlaysAnotherStateTakesOverTheLayer) {
   AnimationEvents::unregisterHandler("AnimEventProbe", "Mid");
 }
 
+// An event handler that destroys another animated object and runs a frame of its own, in the
+// middle of the frame's walk over the animators: every animator still alive is advanced once by
+// each frame, the walk of the outer frame included.
+TEST_F(AnimatorTest, AHandlerThatDestroysAnAnimatorAndRunsAFrameLeavesTheWalkWhole) {
+  GameObject* first = rig();
+  GameObject* second = rig();
+  GameObject* third = rig();
+  second->addComponent<AnimEventProbe>();
+  Handle<GameObject> doomed(first);
+  AnimationEvents::registerHandler("AnimEventProbe", "Mid", [&](Component&) {
+    if (!doomed) return;
+    w->destroyImmediately(*doomed);
+    w.frame();
+  });
+  w.frame();
+  second->get<Animator>()->play("Once");
+  auto* watched = third->get<Animator>();
+  const double before = watched->normalizedTime();
+  w.frames(36);  // "Mid" comes at 0.5 s, in the 30th frame
+  EXPECT_FALSE(doomed);
+  EXPECT_NEAR(watched->normalizedTime() - before, 37.0 / 60.0, 1e-6) << "36 frames and the handler's own";
+  AnimationEvents::unregisterHandler("AnimEventProbe", "Mid");
+}
+
 struct BadController {
   const char* json;
   const char* fault;
@@ -347,6 +391,10 @@ TEST(AnimatorControllerParse, FaultsNameTheFileAndThePlace) {
       {R"({"layers": [{"states": {"A": {}}, "transitions": [{"from": "A", "to": "B"}]}]})", "\"to\" names no state"},
       {R"({"layers": [{"states": {"A": {}}, "transitions": [{"from": "*", "to": "A", "when": {"IsOpen": true}}]}]})", "no parameter \"IsOpen\""},
       {R"({"layers": [{"states": {"A": {"lenght": 1}}}]})", "unknown key \"lenght\""},
+      {R"({"layers": [{"states": {"A": {"tracks": [{"property": "alpha", "keys": [[0, 1]], "hold": 0}]}}}]})",
+       "track 0: \"hold\" must be a positive number of seconds"},
+      {R"({"layers": [{"states": {"A": {"tracks": [{"property": "alpha", "keys": [[0, 1]], "hold": "1"}]}}}]})",
+       "\"hold\" must be a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

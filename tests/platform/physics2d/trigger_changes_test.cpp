@@ -17,7 +17,7 @@ constexpr double kStep = 0.02;
 GameObject* plainBox(Engine& engine, const std::string& name, Vec2 position) {
   GameObject* o = engine.createObject(name);
   o->setLocalPosition({position.x, position.y, 0});
-  o->addComponent<BoxCollider2D>()->size = {1, 1};
+  o->addComponent<BoxCollider2D>()->setSize({1, 1});
   return o;
 }
 
@@ -50,10 +50,10 @@ struct TouchingChange {
 TEST(TriggerChanges, ATouchingPairReportsOnlyWhatReallyChanged) {
   const TouchingChange changes[] = {
       // The fixture is rebuilt: Box2D ends the old contact and begins a new one in one step.
-      {"resized", [](GameObject& m) { m.get<BoxCollider2D>()->size = {1.2f, 1.2f}; }, {}},
+      {"resized", [](GameObject& m) { m.get<BoxCollider2D>()->setSize({1.2f, 1.2f}); }, {}},
       {"moved within the overlap", [](GameObject& m) { m.setLocalPosition({0.4f, 0.1f, 0}); }, {}},
       {"turned", [](GameObject& m) { m.setLocalRotation(30.0f); }, {}},
-      {"made solid (the other side still a trigger)", [](GameObject& m) { m.get<BoxCollider2D>()->isTrigger = false; }, {}},
+      {"made solid (the other side still a trigger)", [](GameObject& m) { m.get<BoxCollider2D>()->setTrigger(false); }, {}},
       {"disabled and enabled in one frame", [](GameObject& m) {
          m.get<BoxCollider2D>()->setEnabled(false);
          m.get<BoxCollider2D>()->setEnabled(true);
@@ -81,14 +81,14 @@ TEST(TriggerChanges, BothSidesTurningSolidLeaveAndTurningBackEnters) {
   w.frame(kStep);
   EXPECT_EQ(recorder(a).take(), Events{"enter B"});
   EXPECT_EQ(recorder(b).take(), Events{"enter A"});
-  a->get<BoxCollider2D>()->isTrigger = false;
-  b->get<BoxCollider2D>()->isTrigger = false;
+  a->get<BoxCollider2D>()->setTrigger(false);
+  b->get<BoxCollider2D>()->setTrigger(false);
   w.frame(kStep);
   EXPECT_EQ(recorder(a).take(), Events{"leave B"});
   EXPECT_EQ(recorder(b).take(), Events{"leave A"});
   w.frame(kStep);
   EXPECT_TRUE(recorder(a).take().empty());
-  a->get<BoxCollider2D>()->isTrigger = true;
+  a->get<BoxCollider2D>()->setTrigger(true);
   w.frame(kStep);
   EXPECT_EQ(recorder(a).take(), Events{"enter B"});
 }

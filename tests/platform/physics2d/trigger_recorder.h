@@ -49,7 +49,7 @@ inline GameObject* boxObject(Engine& engine, const std::string& name, Vec2 posit
                              GameObject* parent = nullptr) {
   GameObject* o = engine.createObject(name, parent);
   o->setLocalPosition({position.x, position.y, 0});
-  o->addComponent<BoxCollider2D>()->size = size;
+  o->addComponent<BoxCollider2D>()->setSize(size);
   o->addComponent<TriggerRecorder>();
   return o;
 }
@@ -58,7 +58,7 @@ inline GameObject* circleObject(Engine& engine, const std::string& name, Vec2 po
                                 GameObject* parent = nullptr) {
   GameObject* o = engine.createObject(name, parent);
   o->setLocalPosition({position.x, position.y, 0});
-  o->addComponent<CircleCollider2D>()->radius = radius;
+  o->addComponent<CircleCollider2D>()->setRadius(radius);
   o->addComponent<TriggerRecorder>();
   return o;
 }

@@ -178,10 +178,10 @@ TEST(Triggers, EveryChangeOfAShapeIsSeenAtTheNextStep) {
        }},
       {"reparented", [](GameObject& p, GameObject& o, GameObject& m, bool t) { m.setParent(t ? &o : &p, false); }},
       {"resized", [](GameObject&, GameObject&, GameObject& m, bool t) {
-         m.get<BoxCollider2D>()->size = t ? Vec2{5.2f, 1} : Vec2{1, 1};
+         m.get<BoxCollider2D>()->setSize(t ? Vec2{5.2f, 1} : Vec2{1, 1});
        }},
       {"offset", [](GameObject&, GameObject&, GameObject& m, bool t) {
-         m.get<BoxCollider2D>()->offset = t ? Vec2{-2.1f, 0} : Vec2{0, 0};
+         m.get<BoxCollider2D>()->setOffset(t ? Vec2{-2.1f, 0} : Vec2{0, 0});
        }},
       {"enabled", [](GameObject&, GameObject&, GameObject& m, bool t) {
          m.setLocalPosition({0.9f, 0, 0});
@@ -216,6 +216,53 @@ TEST(Triggers, EveryChangeOfAShapeIsSeenAtTheNextStep) {
   }
 }
 
+// Changes above a collider's own object that move it through the UI rects: "Mover" is anchored to
+// the right edge of "Panel", which fills "Canvas" (4 x 1, at the origin); "Fixed" sits at x = 5.
+struct RectChange {
+  const char* name;
+  std::function<void(GameObject& canvas, GameObject& mover, bool touch)> apply;
+};
+
+TEST(Triggers, AColliderFollowsTheRectsAndObjectsAboveIt) {
+  const RectChange changes[] = {
+      {"canvas widened, the panel stretching with it", [](GameObject& c, GameObject&, bool t) {
+         c.rect().sizeDelta = {t ? 9.2f : 4.0f, 1};  // the panel's right edge at 4.6
+       }},
+      {"anchored position", [](GameObject&, GameObject& m, bool t) { m.setAnchoredPosition({t ? 2.6f : 0, 0}); }},
+      {"grandparent moved", [](GameObject& c, GameObject&, bool t) { c.setLocalPosition({t ? 2.6f : 0, 0, 0}); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    TestWorld w;
+    GameObject* fixed = boxObject(w.engine(), "Fixed", {5, 0}, {1, 1});
+    GameObject* canvas = w.engine().createObject("Canvas");
+    canvas->setHasRect(true);
+    canvas->rect().sizeDelta = {4, 1};
+    GameObject* panel = w.engine().createObject("Panel", canvas);
+    panel->setHasRect(true);
+    panel->rect().anchorMin = {0, 0};
+    panel->rect().anchorMax = {1, 1};
+    panel->rect().sizeDelta = {0, 0};
+    GameObject* mover = boxObject(w.engine(), "Mover", {0, 0}, {1, 1}, panel);
+    mover->setHasRect(true);
+    mover->rect().anchorMin = mover->rect().anchorMax = {1, 0.5f};
+    mover->setAnchoredPosition({0, 0});
+    w.frame(kStep);
+    ASSERT_NEAR(mover->position().x, 2.0f, 1e-5f);
+    EXPECT_TRUE(recorder(fixed).take().empty());
+    for (int round = 0; round < 2; ++round) {
+      change.apply(*canvas, *mover, true);
+      w.frame(kStep);
+      EXPECT_EQ(recorder(fixed).take(), Events{"enter Mover"}) << "round " << round;
+      w.frame(kStep);
+      EXPECT_TRUE(recorder(fixed).take().empty()) << "round " << round;
+      change.apply(*canvas, *mover, false);
+      w.frame(kStep);
+      EXPECT_EQ(recorder(fixed).take(), Events{"leave Mover"}) << "round " << round;
+    }
+  }
+}
+
 TEST(Triggers, AColliderMovedWhileItsParentIsInactiveComesBackWhereItIsNow) {
   TestWorld w;
   GameObject* fixed = boxObject(w.engine(), "Fixed", {0, 0}, {1, 1});
@@ -240,6 +287,23 @@ TEST(Triggers, AColliderMovedWhileItsParentIsInactiveComesBackWhereItIsNow) {
   parent->setActive(true);
   w.frame(kStep);
   EXPECT_EQ(recorder(fixed).take(), Events{"enter Mover"}) << "its parent moved it back while inactive";
+
+  // Inactive itself under an active parent that moves.
+  mover->setActive(false);
+  w.frame(kStep);
+  EXPECT_EQ(recorder(fixed).take(), Events{"leave Mover"});
+  parent->setLocalPosition({0, 0, 0});
+  w.frame(kStep);
+  mover->setActive(true);
+  w.frame(kStep);
+  EXPECT_TRUE(recorder(fixed).take().empty()) << "its parent took it 3 units away";
+  mover->setActive(false);
+  w.frame(kStep);
+  parent->setLocalPosition({-2.1f, 0, 0});
+  w.frame(kStep);
+  mover->setActive(true);
+  w.frame(kStep);
+  EXPECT_EQ(recorder(fixed).take(), Events{"enter Mover"}) << "its parent brought it back";
 }
 
 TEST(Triggers, AShapeIsWorkedOutAgainOnlyWhenItsOwnPlacementChanged) {
@@ -311,6 +375,16 @@ TEST(Triggers, DestroyingEndsTheOverlapWithoutNotices) {
   EXPECT_EQ(recorder(a).staysWith("E"), 1);
   EXPECT_EQ(w->find("E"), nullptr);
 
+  // The parent destroyed by a notice: its child's collider is silent in the later steps as well.
+  GameObject* holder = w.engine().createObject("Holder");
+  boxObject(w.engine(), "G", {0.4f, 0}, {1, 1}, holder);
+  recorder(a).whenEntered = [](Collider2D& other) { other.gameObject().parent()->destroy(); };
+  w.frame(3 * kStep);
+  EXPECT_EQ(recorder(a).take(), Events{"enter G"});
+  EXPECT_EQ(recorder(a).staysWith("G"), 1);
+  EXPECT_EQ(w->find("Holder"), nullptr);
+  EXPECT_EQ(physics.touchingPairCount(), 0u);
+
   // Destroyed at once inside a notice: the rest of the step's notices skip it.
   GameObject* f = boxObject(w.engine(), "F", {0.4f, 0}, {1, 1});
   Handle<GameObject> fHandle(f);
@@ -370,11 +444,11 @@ TEST(Triggers, TwoSolidCollidersReportNothing) {
   TestWorld w;
   GameObject* a = boxObject(w.engine(), "A", {0, 0}, {1, 1});
   GameObject* b = boxObject(w.engine(), "B", {0.5f, 0}, {1, 1});
-  a->get<BoxCollider2D>()->isTrigger = false;
-  b->get<BoxCollider2D>()->isTrigger = false;
+  a->get<BoxCollider2D>()->setTrigger(false);
+  b->get<BoxCollider2D>()->setTrigger(false);
   w.frame(kStep);
   EXPECT_TRUE(recorder(a).take().empty());
-  b->get<BoxCollider2D>()->isTrigger = true;
+  b->get<BoxCollider2D>()->setTrigger(true);
   w.frame(kStep);
   EXPECT_EQ(recorder(a).take(), Events{"enter B"});
 }

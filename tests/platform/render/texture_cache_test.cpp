@@ -5,7 +5,9 @@
 
 #include <fstream>
 
+#include "platform/log/log.h"
 #include "platform/render/renderer.h"
+#include "platform/render/runtime_sprites.h"
 #include "platform/resources/asset_paths.h"
 #include "platform/resources/png_codec.h"
 #include "platform/scene/scene_manager.h"
@@ -99,6 +101,50 @@ TEST_F(TextureCacheTest, TheFirstFrameOfANewSceneDropsWhatItDidNotDraw) {
   cache.endFrame(5);
   EXPECT_TRUE(cache.sprite("Red", {4, 2}));
   EXPECT_EQ(cache.decodes(), 3);
+}
+
+// A packaged picture is held by its file: shown through a runtime sprite or a raw image, it is
+// decoded when drawn, shares one texture with every other holder of the file, and goes like any
+// file once a new scene does not show it.
+TEST_F(TextureCacheTest, APictureDrawnFromItsFileIsDecodedWhenShownAndDroppedWhenNotShown) {
+  fs::create_directories(root_ / "packaged");
+  PixelImage blue;
+  blue.width = 2;
+  blue.height = 3;
+  for (int i = 0; i < 6; ++i) blue.rgba.insert(blue.rgba.end(), {0, 0, 255, 255});
+  PngCodec::writeFile(blue, root_ / "packaged" / "Blue.png");
+  auto picture = std::make_shared<const FileTexture>(FileTexture{root_ / "packaged" / "Blue.png", 2, 3});
+  RuntimeSprites& runtime = w->service<RuntimeSprites>();
+  const Sprite sprite = runtime.put("packaged/Blue.png", picture);
+  TextureCache cache(renderer_, w.engine());
+  EXPECT_EQ(cache.decodes(), 0) << "nothing is decoded before it is drawn";
+  const Texture* shown = cache.sprite(sprite.name, {2, 3});
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width, 2);
+  EXPECT_TRUE(shown->opaque);
+  EXPECT_EQ(cache.fileTexture(*picture, {2, 3}), shown) << "a raw image holding the same file shares the texture";
+  auto again = std::make_shared<const FileTexture>(*picture);
+  EXPECT_EQ(cache.fileTexture(*again, {2, 3}), shown) << "a second read of the same file too";
+  EXPECT_EQ(cache.decodes(), 1);
+  cache.endFrame(1);
+
+  const fs::path scene = root_ / "Next.json";
+  std::ofstream(scene) << R"({"objects": [{"name": "Empty"}]})";
+  ASSERT_TRUE(w->scenes().loadNow(scene.string()));
+  ASSERT_TRUE(cache.sprite("Red", {4, 2}));
+  cache.endFrame(2);
+  EXPECT_FALSE(cache.knowsFileTexture(*picture)) << "not shown in the new scene: its texture went";
+  ASSERT_TRUE(cache.sprite(sprite.name, {2, 3}));
+  EXPECT_EQ(cache.decodes(), 3) << "shown again: decoded again";
+
+  const size_t mark = Log::size();
+  const FileTexture gone{root_ / "packaged" / "Gone.png", 2, 3};
+  EXPECT_FALSE(cache.fileTexture(gone, {2, 3}));
+  EXPECT_FALSE(cache.fileTexture(gone, {2, 3}));
+  int lines = 0;
+  for (size_t i = mark; i < Log::size(); ++i)
+    if (const LogEntry* e = Log::at(i); e && e->text.find("Gone.png") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1) << "a file gone since it was read is said once, nothing crashes";
 }
 
 // 40 x 20, transparent but for a red block of 4 x 2 at (30, 4).

@@ -55,9 +55,11 @@ TEST_F(ImageRequestTest, CompletesOnALaterFrameWithThePicture) {
   w.frame();
   ASSERT_TRUE(asker->request->isDone());
   EXPECT_EQ(asker->request->error(), "");
-  ASSERT_TRUE(asker->request->image());
-  EXPECT_EQ(asker->request->image()->width, 6);
-  EXPECT_EQ(asker->request->image()->height, 3);
+  ASSERT_TRUE(asker->request->texture());
+  EXPECT_EQ(asker->request->texture()->width, 6);
+  EXPECT_EQ(asker->request->texture()->height, 3);
+  EXPECT_EQ(asker->request->texture()->file, (root_ / "packaged" / "Pic.png").lexically_normal())
+      << "the picture is drawn from its file, not kept decoded";
   EXPECT_EQ(w->service<ImageRequests>().pendingCount(), 0u);
 }
 
@@ -90,10 +92,10 @@ TEST_F(ImageRequestTest, NamesAndAddresses) {
     ASSERT_TRUE(r.isDone()) << cases[i].name;
     if (cases[i].error.empty()) {
       EXPECT_EQ(r.error(), "") << cases[i].name;
-      EXPECT_TRUE(r.image()) << cases[i].name;
+      EXPECT_TRUE(r.texture()) << cases[i].name;
     } else {
       EXPECT_EQ(r.error().rfind(cases[i].error, 0), 0u) << cases[i].name << " gave: " << r.error();
-      EXPECT_FALSE(r.image()) << cases[i].name;
+      EXPECT_FALSE(r.texture()) << cases[i].name;
     }
   }
 }
@@ -106,8 +108,8 @@ TEST(PackagedImages, MainBackgroundAndLoadingPanelsFillTheScreen) {
   for (const auto& r : requests) {
     ASSERT_TRUE(r->isDone());
     ASSERT_EQ(r->error(), "") << r->name();
-    EXPECT_EQ(r->image()->width, 720) << r->name();
-    EXPECT_EQ(r->image()->height, 1280) << r->name();
+    EXPECT_EQ(r->texture()->width, 720) << r->name();
+    EXPECT_EQ(r->texture()->height, 1280) << r->name();
   }
 }
 

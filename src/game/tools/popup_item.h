@@ -3,12 +3,16 @@
 // its picture to the tool that opened the popup, lets the tool finish the spot and closes the
 // popup. A locked entry wears a "watch to unlock" plaster (child "PlasterBGWatchVideo") and asks
 // for a rewarded video instead; the unlock is kept in the game's unlockables for good.
+//
+// It finishes a tool, so it lives with the tools; the ad manager that pays its video sees it only
+// as a VideoUnlockable.
 #include <string>
 
+#include "game/ads/video_unlockable.h"
 #include "platform/core/asset_ref.h"
 #include "platform/core/engine.h"
 
-class PopupItem : public kd::Component {
+class PopupItem : public VideoUnlockable {
  public:
   kd::Handle<kd::GameObject> itemForThisPopup;
   kd::Sprite popupItemSprite;
@@ -21,8 +25,9 @@ class PopupItem : public kd::Component {
   kd::Handle<kd::GameObject> popup;
 
   void PopupItemClicked();
+  kd::Sprite VideoRewardPicture() const override { return popupItemSprite; }
   // The video was watched: unlocked for good (stored at once) and applied.
-  void Unlock();
+  void Unlock() override;
 
   static void declareFields(kd::FieldList<PopupItem>& f);
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "game/ads/popup_item.h"
 #include "game/level/level_manager.h"
 #include "game/menus/menu_manager.h"
+#include "game/tools/popup_item.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"

@@ -1,4 +1,4 @@
-#include "game/menus/parent_words.h"
+#include "game/words/parent_words.h"
 
 #include "platform/clock/culture.h"
 #include "platform/core/engine.h"

@@ -1,7 +1,7 @@
 // The words a parent reads follow the culture: every text on the settings panel, the video
 // dialogs, the picture dialog and its reports, the rating prompt, the privacy panel and the
 // parental gate is checked in the real scenes in English, German and Chinese.
-#include "game/menus/parent_words.h"
+#include "game/words/parent_words.h"
 
 #include <gtest/gtest.h>
 

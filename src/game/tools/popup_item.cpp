@@ -1,4 +1,4 @@
-#include "game/ads/popup_item.h"
+#include "game/tools/popup_item.h"
 
 #include "game/ads/ad_empty.h"
 #include "game/ads/ads_manager.h"
