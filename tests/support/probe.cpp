@@ -35,7 +35,25 @@ void FieldHolder::declareFields(FieldList<FieldHolder>& f) {
       .state("codeState", &FieldHolder::codeState);
 }
 
+std::vector<std::string>& LeaveOutPlanner::plannedAt() {
+  static std::vector<std::string> at;
+  return at;
+}
+
+void LeaveOutPlanner::PlanSceneBuild(const Engine&, ScenePlan& plan, const std::string& objectPath) {
+  plannedAt().push_back(objectPath);
+  if (const Json* fail = plan.setting(objectPath, "LeaveOutPlanner", "failPlan"); fail && *fail == true)
+    throw std::runtime_error("the planner broke");
+  if (const Json* list = plan.setting(objectPath, "LeaveOutPlanner", "leaveOut"); list && list->is_array())
+    for (const auto& path : *list) plan.leaveOut(ScenePlan::absolute(path.get<std::string>(), objectPath));
+}
+
+void LeaveOutPlanner::declareFields(FieldList<LeaveOutPlanner>& f) {
+  f.setting("leaveOut", &LeaveOutPlanner::leaveOut).setting("failPlan", &LeaveOutPlanner::failPlan);
+}
+
 KD_REGISTER_COMPONENT(Probe, "Probe");
+KD_REGISTER_COMPONENT(LeaveOutPlanner, "LeaveOutPlanner");
 KD_REGISTER_COMPONENT(FieldHolder, "FieldHolder");
 
 }  // namespace kd::test

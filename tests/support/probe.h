@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/scene/scene_plan.h"
 
 namespace kd::test {
 
@@ -44,6 +45,18 @@ class FieldHolder : public Component {
   Handle<GameObject> self;
   int codeState = 0;
   static void declareFields(FieldList<FieldHolder>& f);
+};
+
+// Leaves the scene paths of its setting `leaveOut` out of its scene's build (scene_plan.h);
+// with `failPlan` its planning fails instead.
+class LeaveOutPlanner : public Component {
+ public:
+  std::vector<std::string> leaveOut;
+  bool failPlan = false;
+  // The object paths planners were called for, in the order of the calls.
+  static std::vector<std::string>& plannedAt();
+  static void PlanSceneBuild(const Engine& engine, ScenePlan& plan, const std::string& objectPath);
+  static void declareFields(FieldList<LeaveOutPlanner>& f);
 };
 
 }  // namespace kd::test

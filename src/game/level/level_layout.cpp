@@ -48,6 +48,16 @@ class Context {
     return level.allItems[static_cast<size_t>(index)].get();
   }
 
+  // A tool the level lists but the scene does not have stands nowhere, like an object that is no
+  // tool; that is said once, so the gap in its row has a reason.
+  void reportMissingTool(size_t j) const {
+    const int index = level.thisCharacterItemsIndices[j];
+    if (std::find(reported_.begin(), reported_.end(), index) != reported_.end()) return;
+    reported_.push_back(index);
+    kd::Log::error(where_ + ": itemsList entry " + std::to_string(static_cast<long long>(j) + 1) + " is tool " + std::to_string(index) +
+                   ", which the scene does not have (allItems entry " + std::to_string(index) + " is empty): its row stops there");
+  }
+
   kd::GameObject& sharedMarker(size_t k) const {
     if (k >= level.finishedItemsMarkers.size() || !level.finishedItemsMarkers[k])
       fail("finishedItemsMarkers has no entry " + std::to_string(static_cast<long long>(k)));
@@ -72,6 +82,7 @@ class Context {
 
  private:
   std::string where_;
+  mutable std::vector<int> reported_;
 };
 
 bool usedByLevel(const LevelManager& level, size_t k) {
@@ -226,6 +237,7 @@ void LayOutPhases(LevelManager& level, const LevelDefinition& definition, int se
     LevelManager::PhaseRow row{i, 0, slots};
     for (size_t slot = 0; slot < slots; ++slot) {
       kd::GameObject* tool = c.toolAt(i);
+      if (!tool) c.reportMissingTool(i);
       const ToolKind kind = KindOf(tool);
       // A list entry that is no tool blocks the rest of its row; the next row starts there again.
       if (kind != ToolKind::Neither) {

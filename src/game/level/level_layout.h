@@ -5,6 +5,10 @@
 // level does not use disappear with their spots, and the patient's figure is made from its
 // template with the patient's wound colour and dressing picture.
 //
+// Most unused tools are never built (level_build_plan.h); the removal here takes what was built
+// all the same: the dressing tool of a level without it, or every tool when the plan could not
+// be made.
+//
 // Positions are local to the tools' common parent (and the markers' common parent): the row at
 // y = -600, a marker 45 to the right of its tool at y = -635, z = 0.
 //

@@ -2,9 +2,11 @@
 
 #include "platform/log/log.h"
 
+#include <exception>
 #include <string>
 
 #include "game/audio/sound_manager.h"
+#include "game/level/level_build_plan.h"
 #include "game/level/level_layout.h"
 #include "game/level/levels_file.h"
 #include "game/menus/menu_manager.h"
@@ -16,6 +18,7 @@ KD_REGISTER_COMPONENT(LevelManager, "LevelManager");
 
 kd::Handle<LevelManager> LevelManager::levelManager;
 bool LevelManager::allItemsDone = false;
+int LevelManager::plannedPatient_ = -1;
 
 namespace {
 constexpr double kClockSeconds = 3.9;
@@ -56,6 +59,21 @@ void LevelManager::declareFields(kd::FieldList<LevelManager>& f) {
       .setting("handAnimator", &LevelManager::handAnimator);
 }
 
+void LevelManager::PlanSceneBuild(const kd::Engine& engine, kd::ScenePlan& plan, const std::string& objectPath) {
+  bool bootObjects = false;
+  for (const std::string& root : plan.rootPaths()) bootObjects = bootObjects || plan.hasComponent(root, "BootObjectsGuard");
+  const int patient = GlobalVariables::SelectedCharacterIndexAtNextCreation(engine, bootObjects);
+  plannedPatient_ = -1;
+  LevelDefinition level;
+  try {
+    level = LevelsFile::LoadLevel(patient);
+  } catch (const std::exception&) {
+    return;  // the whole scene is built; the level's creation reports the broken file
+  }
+  level_build_plan::LeaveOutUnused(plan, objectPath, level, patient);
+  plannedPatient_ = patient;
+}
+
 void LevelManager::onCreated() {
   allItemsDone = false;
   numberOfPhases = 0;
@@ -67,17 +85,24 @@ void LevelManager::onCreated() {
   const bool hasLevelContent = !allItems.empty() || !characters.empty();
   if (hasLevelContent) {
     const int patient = GlobalVariables::selectedCharacterIndex;
+    // Never expected: the scene was built for another patient, so this one's tools are missing
+    // (each is named by the layout).
+    if (plannedPatient_ >= 0 && plannedPatient_ != patient)
+      kd::Log::error(gameObject().path() + ": the level scene was built for patient " + std::to_string(plannedPatient_) +
+                     ", not for patient " + std::to_string(patient));
     level_layout::SetUpLevel(*this, LevelsFile::LoadLevel(patient), patient);
   } else {
     // A level scene whose tool and patient lists were lost must not pass for a level.
     kd::Log::warning(gameObject().path() + ": LevelManager has no allItems and no characters: nothing is laid out");
   }
 
+  plannedPatient_ = -1;
   levelManager = this;
 }
 
 void LevelManager::ResetClassState() {
   levelManager.reset();
+  plannedPatient_ = -1;
   allItemsDone = false;
 }
 

@@ -12,11 +12,13 @@
 //
 // The class carries every field of the level scene's controller; the level layout (creation) and
 // the phase changes are added in the places marked below.
+#include <string>
 #include <vector>
 
 #include "platform/animation/animator.h"
 #include "platform/core/asset_ref.h"
 #include "platform/core/engine.h"
+#include "platform/scene/scene_plan.h"
 #include "platform/ui/image.h"
 
 class MenuManager;
@@ -133,11 +135,20 @@ class LevelManager : public kd::Component {
   kd::Sequence SetItemMarkers();
 
   static void declareFields(kd::FieldList<LevelManager>& f);
+  // Before the level scene is built: what the chosen patient's level leaves unbuilt
+  // (level_build_plan.h).
+  static void PlanSceneBuild(const kd::Engine& engine, kd::ScenePlan& plan, const std::string& objectPath);
 
   void onCreated() override;
 
   // Puts the class-level fields back to their first values (a restart of the game, a new test world).
   static void ResetClassState();
+
+ private:
+  // The patient the level scene being built was planned for (-1: none).
+  static int plannedPatient_;
+
+ public:
 
  private:
   void setInnerItemsMovement(bool on);

@@ -13,6 +13,13 @@ void PatientHand::declareFields(kd::FieldList<PatientHand>& f) {
       .setting("pictures", &PatientHand::pictures);
 }
 
+void PatientHand::PlanSceneBuild(const kd::Engine&, kd::ScenePlan& plan, const std::string& objectPath) {
+  const std::string tool = plan.settingPath(objectPath, "PatientHand", "turningTool");
+  if (tool.empty() || !plan.leavesOut(tool)) return;
+  if (const std::string button = plan.settingPath(objectPath, "PatientHand", "button"); !button.empty()) plan.leaveOut(button);
+  plan.leaveOut(objectPath);
+}
+
 bool PatientHand::showsBack() const {
   const auto* animator = get<kd::Animator>();
   return animator && animator->isInState("FrontToBackTurn");

@@ -5,11 +5,13 @@
 // the phase `buttonPhase` (counted from 0). A child who brings `turningTool` onto the palm
 // before finding the button sees the hand turn over by itself, so the back can always be reached.
 // The hand belongs to the patient whose tool `turningTool` is: once that tool is gone (the level
-// removes the other patients' tools), the hand and its button go too.
+// removes the other patients' tools), the hand and its button go too; when the level leaves the
+// tool unbuilt, they are not built either.
 #include "platform/core/engine.h"
 #include <vector>
 
 #include "platform/physics2d/collider_2d.h"
+#include "platform/scene/scene_plan.h"
 #include "platform/ui/image.h"
 
 class PatientHand : public kd::Component {
@@ -22,6 +24,7 @@ class PatientHand : public kd::Component {
   std::vector<kd::Handle<kd::Image>> pictures;
 
   static void declareFields(kd::FieldList<PatientHand>& f);
+  static void PlanSceneBuild(const kd::Engine& engine, kd::ScenePlan& plan, const std::string& objectPath);
 
   // The hand shows its back: its turn to the back is the animator's current state.
   bool showsBack() const;

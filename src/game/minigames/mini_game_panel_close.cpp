@@ -16,6 +16,13 @@ namespace {
 constexpr double kWonPanelStays = 1.2;
 }  // namespace
 
+void MiniGamePanelClose::PlanSceneBuild(const kd::Engine&, kd::ScenePlan& plan, const std::string& objectPath) {
+  const std::string tool = plan.settingPath(objectPath, "MiniGamePanelClose", "openingTool");
+  if (tool.empty() || !plan.leavesOut(tool)) return;
+  const std::string panel = plan.settingPath(objectPath, "MiniGamePanelClose", "panel");
+  plan.leaveOut(panel.empty() ? objectPath : panel);
+}
+
 bool MiniGamePanelClose::panelOpen() {
   const Menu* menu = closing().get<Menu>();
   return closing().activeInHierarchy() && (!menu || menu->IsOpen());

@@ -9,8 +9,14 @@
 // button were tapped, so a child need not find the small button.
 //
 // Wired to the panel's close button as "MiniGamePanelClose.ClosePanel".
+//
+// A panel belongs to the patient whose tool opens it: when the level leaves that tool unbuilt
+// (another patient is treated), the panel is not built either.
 #include "game/tools/hold_item_over_item.h"
 #include "platform/core/engine.h"
+#include "platform/scene/scene_plan.h"
+
+#include <string>
 
 class MiniGamePanelClose : public kd::Component {
  public:
@@ -22,6 +28,8 @@ class MiniGamePanelClose : public kd::Component {
   kd::Handle<kd::GameObject> wonSign;
 
   void ClosePanel();
+
+  static void PlanSceneBuild(const kd::Engine& engine, kd::ScenePlan& plan, const std::string& objectPath);
 
   static void declareFields(kd::FieldList<MiniGamePanelClose>& f) {
     f.setting("openingTool", &MiniGamePanelClose::openingTool)

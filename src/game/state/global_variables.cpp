@@ -133,6 +133,13 @@ std::string GlobalVariables::JoinEntries(const std::vector<std::string>& entries
   return out;
 }
 
+int GlobalVariables::SelectedCharacterIndexAtNextCreation(const kd::Engine& engine, bool sceneMakesBootObjects) {
+  if (!sceneMakesBootObjects) return selectedCharacterIndex;
+  for (const auto& root : engine.roots())
+    if (root->persistent() && root->get<GlobalVariables>()) return selectedCharacterIndex;
+  return 0;
+}
+
 void GlobalVariables::ResetClassState() {
   selectedCharacterIndex = 0;
   lastUnlockedCharacterIndex = 0;

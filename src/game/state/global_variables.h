@@ -49,6 +49,11 @@ class GlobalVariables : public kd::Component {
   // Joins entries with "," the way both keys are stored.
   static std::string JoinEntries(const std::vector<std::string>& entries);
 
+  // The patient that a component of the scene about to be built reads at its creation: the one
+  // chosen, or 0 when no game state is alive yet and the scene's boot objects will make one
+  // (it starts from 0: a scene started on its own).
+  static int SelectedCharacterIndexAtNextCreation(const kd::Engine& engine, bool sceneMakesBootObjects);
+
   // Puts every class-level field back to its value before any creation (a restart of the game, a new test world).
   static void ResetClassState();
 

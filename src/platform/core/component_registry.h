@@ -13,6 +13,9 @@
 
 namespace kd {
 
+class Engine;
+class ScenePlan;
+
 // One declared field: its name, its kind, and where it sits in a component of its type.
 struct FieldInfo {
   std::string name;
@@ -36,6 +39,10 @@ struct ComponentType {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
+  // Looks at the scene file a component of the type sits in, before that scene is built
+  // (scene_plan.h); `objectPath` is the object it sits on. The engine still holds the scene
+  // being replaced.
+  void (*planBuild)(const Engine& engine, ScenePlan& plan, const std::string& objectPath) = nullptr;
   const FieldInfo* field(std::string_view name) const;
 };
 
@@ -81,6 +88,7 @@ class ComponentRegistry {
       FieldList<T> list(*type);
       T::declareFields(list);
     }
+    if constexpr (requires { &T::PlanSceneBuild; }) type->planBuild = &T::PlanSceneBuild;
     return insert(std::move(type));
   }
   static const ComponentType* byName(std::string_view name);

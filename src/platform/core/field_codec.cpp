@@ -55,6 +55,7 @@ GameObject* readObjectPath(const Json& j, const FieldReadContext& ctx) {
   if (j.is_null()) return nullptr;
   if (!j.is_string()) throw FieldError("expected an object path, found " + j.dump());
   GameObject* found = ctx.lookup(j.get<std::string>());
+  if (!found && ctx.isLeftOut(j.get<std::string>())) return nullptr;
   if (!found) throw FieldError("no object at path \"" + j.get<std::string>() + "\"");
   return found;
 }

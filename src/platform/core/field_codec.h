@@ -38,7 +38,11 @@ struct FieldReadContext {
   // Resolves a path written in a scene file ("Canvas/TopLimit", "./Child", "..", "../Sibling").
   GameObject* (*resolve)(void* user, GameObject* self, const std::string& path) = nullptr;
   void* user = nullptr;
+  // True when the path points into a part of the scene its build left out (scene_plan.h): such
+  // a reference reads as empty instead of failing.
+  bool (*leftOut)(void* user, GameObject* self, const std::string& path) = nullptr;
   GameObject* lookup(const std::string& path) const { return resolve ? resolve(user, self, path) : nullptr; }
+  bool isLeftOut(const std::string& path) const { return leftOut && leftOut(user, self, path); }
 };
 
 // Maps objects of a cloned tree to their copies.

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/core/content_error.h"
@@ -67,6 +68,7 @@ std::vector<GameObject*> SceneLoader::buildSceneJson(const Json& scene, const st
       objects = &scene["objects"];
     }
     if (!objects->is_array()) throw ContentError(file + ": \"objects\" must be a list");
+    planScene(scene, file);
     for (auto& node : *objects) {
       build(node, nullptr, file, 0);
     }
@@ -76,9 +78,11 @@ std::vector<GameObject*> SceneLoader::buildSceneJson(const Json& scene, const st
     for (auto* root : built_) engine_.destroyNow(*root, false);
     built_.clear();
     pending_.clear();
+    plan_.reset();
     throw;
   }
   pending_.clear();
+  plan_.reset();  // it reads the scene's JSON, which need not outlive the build
   return built_;
 }
 
@@ -86,6 +90,7 @@ GameObject* SceneLoader::buildObject(const Json& node, GameObject* parent, const
   pending_.clear();
   built_.clear();
   startLoad();
+  plan_.reset();
   buildingScene_ = false;
   GameObject* root = nullptr;
   const size_t childrenBefore = parent ? parent->childCount() : 0;
@@ -108,6 +113,46 @@ void SceneLoader::startLoad() {
   objectsBuilt_ = 0;
 }
 
+void SceneLoader::planScene(const Json& scene, const std::string& file) {
+  plan_.reset();
+  const auto types = ComponentRegistry::all();
+  if (std::none_of(types.begin(), types.end(), [](const ComponentType* t) { return t->planBuild != nullptr; })) return;
+  bool failed = false;
+  // A plan asks for the same few prefabs by name again and again.
+  auto byName = std::make_shared<std::map<std::string, const Json*, std::less<>>>();
+  plan_ = std::make_unique<ScenePlan>(scene, file, [this, byName](const std::string& name) -> const Json* {
+    if (auto it = byName->find(name); it != byName->end()) return it->second;
+    const Json* found = nullptr;
+    const auto path = prefabFile(name);
+    try {
+      if (prefabs_.count(path.string()) || std::filesystem::exists(path)) found = &prefabJson(path);
+    } catch (const std::exception&) {
+      // the build itself reports the broken prefab
+    }
+    return (*byName)[name] = found;
+  });
+  // A file that would build more objects than a load may fails in the build; it is not planned.
+  const bool walked = plan_->walk([&](const std::string& path, const std::vector<std::string>& types) {
+    for (const std::string& name : types) {
+      const ComponentType* type = ComponentRegistry::byName(name);
+      if (!type || !type->planBuild) continue;
+      try {
+        type->planBuild(engine_, *plan_, path);
+      } catch (const std::exception& e) {
+        // A plan is only a saving: when one can't be made, the whole scene is built as written.
+        Log::warning(file + ": " + path + ": " + name + " could not plan the scene, so all of it is built: " + e.what());
+        failed = true;
+      }
+    }
+  }, kMaxObjectsPerLoad);
+  if (failed || !walked) plan_.reset();
+}
+
+bool SceneLoader::planLeavesOut(const GameObject* parent, const std::string& name) const {
+  if (!plan_ || plan_->leavesOutNothing()) return false;
+  return plan_->leavesOut(parent ? parent->path() + "/" + name : name);
+}
+
 const Json& SceneLoader::prefabJson(const std::filesystem::path& path) {
   const std::string key = path.string();
   auto it = prefabs_.find(key);
@@ -115,7 +160,7 @@ const Json& SceneLoader::prefabJson(const std::filesystem::path& path) {
   return *it->second;
 }
 
-GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::string& file, int depth) {
+GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::string& file, int depth, const std::string* name) {
   if (depth > 64) throw ContentError(file + ": objects nest too deep (a prefab that includes itself?)");
   if (!node.is_object()) throw ContentError(file + ": an object must be a JSON object, found " + node.dump().substr(0, 80));
   GameObject* object = nullptr;
@@ -124,15 +169,25 @@ GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::
     std::string prefabName = node["prefab"].get<std::string>();
     auto path = prefabFile(prefabName);
     const bool named = node.contains("name") && node["name"].is_string();
+    // With a plan, the instance is named from the start, so every path inside it is its final one.
+    std::string planned;
+    const bool planning = plan_ && !plan_->leavesOutNothing();
+    if (planning) {
+      planned = name ? *name : named ? node["name"].get<std::string>() : plan_->nodeName(node);
+      if (planLeavesOut(parent, planned)) return nullptr;
+    }
     if (!prefabs_.count(path.string()) && !std::filesystem::exists(path))
       throw ContentError(file + ": " + (parent ? parent->path() + "/" : "") + (named ? node["name"].get<std::string>() : prefabName) +
                          ": no prefab \"" + prefabName + "\"");
-    object = build(prefabJson(path), parent, path.filename().string(), depth + 1);
+    object = build(prefabJson(path), parent, path.filename().string(), depth + 1, planning ? &planned : nullptr);
+    if (!object) return nullptr;
     applyNode(*object, node, file, true);
+    if (planning) object->setName(planned);
     if (node.contains("set")) {
       if (!node["set"].is_object()) throw ContentError(where(file, *object) + ": \"set\" must map paths to overrides");
       for (auto& [sub, override] : node["set"].items()) {
         GameObject* target = object->find(sub);
+        if (!target && planning && plan_->leavesOut(object->path() + "/" + sub)) continue;
         if (!target) throw ContentError(where(file, *object) + ": \"set\" names no object \"" + sub + "\" in the prefab");
         applyNode(*target, override, file, true);
       }
@@ -148,7 +203,12 @@ GameObject* SceneLoader::build(const Json& node, GameObject* parent, const std::
     if (++objectsBuilt_ > kMaxObjectsPerLoad)
       throw ContentError(file + ": " + (parent ? parent->path() + ": " : "") + "more than " + std::to_string(kMaxObjectsPerLoad) +
                          " objects in one load (a prefab that instances others over and over?)");
-    object = engine_.createObject(node["name"].get<std::string>(), parent);
+    const std::string& ownName = name ? *name : node["name"].get_ref<const std::string&>();
+    if (planLeavesOut(parent, ownName)) {
+      --objectsBuilt_;
+      return nullptr;
+    }
+    object = engine_.createObject(ownName, parent);
     // Every root is recorded at once, so a failure further down removes it again.
     if (!parent) built_.push_back(object);
     applyNode(*object, node, file, false);
@@ -273,6 +333,12 @@ void SceneLoader::applyComponents(GameObject& object, const Json& list, const st
   }
 }
 
+bool SceneLoader::leftOutByPlan(void* user, GameObject* self, const std::string& path) {
+  auto* loader = static_cast<SceneLoader*>(user);
+  if (!loader->plan_ || loader->plan_->leavesOutNothing() || path.empty()) return false;
+  return loader->plan_->leavesOut(ScenePlan::absolute(path, self->path()));
+}
+
 GameObject* SceneLoader::resolve(void* user, GameObject* self, const std::string& path) {
   auto* loader = static_cast<SceneLoader*>(user);
   if (path.empty()) return nullptr;
@@ -311,6 +377,7 @@ void SceneLoader::applyFields() {
     FieldReadContext ctx;
     ctx.self = &c->gameObject();
     ctx.resolve = &SceneLoader::resolve;
+    ctx.leftOut = &SceneLoader::leftOutByPlan;
     ctx.user = this;
     for (const auto& [field, value] : p.fields) {
       try {

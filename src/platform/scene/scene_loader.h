@@ -11,7 +11,8 @@
 //
 // Building is two-phase: the whole tree first, then every field, so references may point
 // anywhere in the file. Any error names the file, the object path and the field, and leaves
-// nothing behind.
+// nothing behind. Before a scene is built, the components that plan (scene_plan.h) may leave
+// parts of it out.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
+#include "platform/scene/scene_plan.h"
 
 namespace kd {
 
@@ -60,11 +62,17 @@ class SceneLoader {
   void startLoad();
   // Each prefab file is looked up once per load (and parsed again only when it changed).
   const nlohmann::json& prefabJson(const std::filesystem::path& path);
-  GameObject* build(const nlohmann::json& node, GameObject* parent, const std::string& file, int depth);
+  // Asks the planning components of the scene file what the build leaves out.
+  void planScene(const nlohmann::json& scene, const std::string& file);
+  bool planLeavesOut(const GameObject* parent, const std::string& name) const;
+  // `name` names the object being built when an instance around it renamed it already.
+  GameObject* build(const nlohmann::json& node, GameObject* parent, const std::string& file, int depth,
+                    const std::string* name = nullptr);
   void applyNode(GameObject& object, const nlohmann::json& node, const std::string& file, bool isOverride);
   void applyComponents(GameObject& object, const nlohmann::json& list, const std::string& file, bool isOverride);
   void applyFields();
   static GameObject* resolve(void* user, GameObject* self, const std::string& path);
+  static bool leftOutByPlan(void* user, GameObject* self, const std::string& path);
 
   Engine& engine_;
   std::vector<PendingFields> pending_;
@@ -72,6 +80,7 @@ class SceneLoader {
   std::map<std::string, std::shared_ptr<const nlohmann::json>> prefabs_;
   size_t objectsBuilt_ = 0;
   bool buildingScene_ = false;       // a whole scene: references stay inside it (and persistent objects)
+  std::unique_ptr<ScenePlan> plan_;  // while a scene is built; null for prefabs and plain objects
 };
 
 // Instances a prefab at run time under `parent` (hooks run); nullptr and a logged error on failure.

@@ -129,6 +129,11 @@ void readAction(const FieldKind&, const Json& j, void* value, const FieldReadCon
   call.method = j["method"].get<std::string>();
   if (!j.contains("target")) throw FieldError("the action \"" + call.method + "\" needs a \"target\"");
   readFieldValue(j["target"], call.target, ctx);
+  // An action on a part of the scene left unbuilt stays without a target, as if it were destroyed.
+  if (!call.target && j["target"].is_string() && ctx.isLeftOut(j["target"].get<std::string>())) {
+    *static_cast<UiActionCall*>(value) = std::move(call);
+    return;
+  }
   if (!call.target) throw FieldError("the action \"" + call.method + "\" needs a \"target\"");
   if (j.contains("argument")) {
     const Json& a = j["argument"];

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "game/level/level_manager.h"
+#include "game/state/boot_objects_guard.h"
+#include "game/state/global_variables.h"
 #include "platform/animation/animator.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/image.h"
@@ -19,14 +21,17 @@ struct Faces {
 };
 
 TEST(PatientFigures, EveryTemplateHasItsOwnPicturesAndAllFourExpressions) {
-  LevelManager::ResetClassState();
-  TestWorld w;
-  ASSERT_TRUE(w->service<kd::SceneManager>().loadNow("Level"));
-  kd::GameObject* canvas = w->find("Canvas");
-  ASSERT_NE(canvas, nullptr);
   for (int i = 0; i < 5; ++i) {
     const std::string n = std::to_string(i);
     SCOPED_TRACE("patient " + n);
+    // The level scene builds the template of its patient only.
+    LevelManager::ResetClassState();
+    TestWorld w;
+    BootObjectsGuard::EnsureBootObjects(w.engine());
+    GlobalVariables::selectedCharacterIndex = i;
+    ASSERT_TRUE(w->service<kd::SceneManager>().loadNow("Level"));
+    kd::GameObject* canvas = w->find("Canvas");
+    ASSERT_NE(canvas, nullptr);
     kd::GameObject* tmpl = w->findByName("Patient" + n, true);
     ASSERT_NE(tmpl, nullptr);
     kd::GameObject* copy = w->clone(*tmpl, canvas);

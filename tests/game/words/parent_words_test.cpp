@@ -7,10 +7,13 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "game/ads/ad_empty.h"
 #include "game/menus/dialog_save_picture_manager.h"
 #include "game/menus/parental_gate.h"
+#include "game/state/boot_objects_guard.h"
+#include "game/state/global_variables.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
 #include "support/test_world.h"
@@ -29,6 +32,8 @@ struct Shown {
   const char* scene;
   const char* path;
   const char* words[3];
+  // The level scene holds the popups of its patient's tools only.
+  int patient = 0;
 };
 
 // What a parent sees, as they see it.
@@ -40,7 +45,7 @@ const Shown kShown[] = {
     {"Level", "Canvas/PopUps/HammerPopup/AnimationHolder/Body/Title/Word", {"Pick a hammer", "Hammer wählen", "选一把锤子"}},
     {"Level", "Canvas/PopUps/ThermometersPopup/AnimationHolder/Body/Title/Word",
      {"Pick a thermometer", "Thermometer wählen", "选一支体温计"}},
-    {"Level", "Canvas/MassagePopup/AnimationHolder/Body/Title/Word", {"All relaxed!", "Ganz entspannt!", "放松啦！"}},
+    {"Level", "Canvas/MassagePopup/AnimationHolder/Body/Title/Word", {"All relaxed!", "Ganz entspannt!", "放松啦！"}, 4},
     {"MainScene", "Canvas/PopUps/PopUpRate/AnimationHolder/Body/HeaderHolder/TextHeader", {"Do you like it?", "Gefällt es dir?", "喜欢吗？"}},
     {"MainScene", "Canvas/PopUps/PopUpRate/AnimationHolder/Body/ContentHolder/Question",
      {"Tap a star to rate the game!", "Tippe auf einen Stern und bewerte das Spiel!", "点星星给游戏打分！"}},
@@ -83,17 +88,23 @@ std::string textAt(TestWorld& w, const std::string& path) {
 }
 
 TEST(ParentWords, EveryTextInTheScenesFollowsTheCulture) {
+  std::set<std::pair<std::string, int>> loads;
+  for (const Shown& s : kShown) loads.insert({s.scene, s.patient});
   for (const Culture& c : kCultures) {
-    for (const char* scene : {"MainScene", "Level"}) {
-      SCOPED_TRACE(std::string(c.name) + " " + scene);
+    for (const auto& [scene, patient] : loads) {
+      SCOPED_TRACE(std::string(c.name) + " " + scene + " of patient " + std::to_string(patient));
       TestWorld w(TestWorld::Options{.culture = c.name});
       ASSERT_TRUE(w->scenes().loadBuildList());
+      // As in the game: the game state is alive when a patient is chosen.
+      BootObjectsGuard::EnsureBootObjects(w.engine());
+      GlobalVariables::selectedCharacterIndex = patient;
       ASSERT_TRUE(w->scenes().loadNow(scene));
       w.frame();
       for (const Shown& s : kShown)
-        if (std::string(s.scene) == scene) {
+        if (s.scene == scene && s.patient == patient) {
           EXPECT_EQ(shownTextAt(w, s.path), s.words[c.column]) << s.path;
         }
+      GlobalVariables::selectedCharacterIndex = 0;
     }
   }
 }
