@@ -49,7 +49,7 @@ class Display:
         if not socket.exists():
             if not shutil.which("Xvfb"):
                 sys.exit("bench: Xvfb is missing (scripts/deps installs it)")
-            self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1400x24", "-nolisten", "tcp"],
+            self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x1400x24", "-nolisten", "tcp", "-noreset"],
                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for _ in range(50):
                 if socket.exists():

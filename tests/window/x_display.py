@@ -73,8 +73,11 @@ class XDisplay:
             for number in range(self.first, self.first + 60):
                 if _display_taken(number):
                     continue
+                # -noreset: when its last client leaves, Xvfb otherwise starts itself over, and a
+                # game connecting in that moment (right after the probe below) finds no X server.
                 server = subprocess.Popen(
-                    ["Xvfb", f":{number}", "-screen", "0", f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
+                    ["Xvfb", f":{number}", "-screen", "0", f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp",
+                     "-noreset"],
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 if _came_up(server, number):
                     self.name, self.server = f":{number}", server
