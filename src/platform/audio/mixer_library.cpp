@@ -1,7 +1,5 @@
 #include "platform/audio/mixer_library.h"
 
-#include <cstdlib>
-
 #include "platform/core/runtime_library.h"
 
 #ifndef KIDDOC_MIXER_LIBRARY
@@ -11,8 +9,7 @@
 namespace kd {
 
 std::string MixerLibrary::fileName() {
-  const char* env = std::getenv("KIDDOC_MIXER_LIBRARY");
-  return env != nullptr && *env != '\0' ? std::string(env) : std::string(KIDDOC_MIXER_LIBRARY);
+  return RuntimeLibrary::fileName("KIDDOC_MIXER_LIBRARY", KIDDOC_MIXER_LIBRARY);
 }
 
 const MixerLibrary* MixerLibrary::open(std::string* error) {

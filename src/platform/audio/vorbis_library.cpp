@@ -1,7 +1,5 @@
 #include "platform/audio/vorbis_library.h"
 
-#include <cstdlib>
-
 #include "platform/core/runtime_library.h"
 
 #ifndef KIDDOC_VORBISFILE_LIBRARY
@@ -11,8 +9,7 @@
 namespace kd {
 
 std::string VorbisLibrary::fileName() {
-  const char* env = std::getenv("KIDDOC_VORBISFILE_LIBRARY");
-  return env != nullptr && *env != '\0' ? std::string(env) : std::string(KIDDOC_VORBISFILE_LIBRARY);
+  return RuntimeLibrary::fileName("KIDDOC_VORBISFILE_LIBRARY", KIDDOC_VORBISFILE_LIBRARY);
 }
 
 const VorbisLibrary* VorbisLibrary::open(std::string* error) {

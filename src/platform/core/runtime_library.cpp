@@ -1,9 +1,15 @@
 #include "platform/core/runtime_library.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
 namespace kd {
+
+std::string RuntimeLibrary::fileName(const char* variable, const char* builtName) {
+  const char* chosen = std::getenv(variable);
+  return chosen != nullptr && *chosen != '\0' ? std::string(chosen) : std::string(builtName);
+}
 
 void* RuntimeLibrary::open(const std::string& file, std::string* error) {
   static std::mutex guard;

@@ -15,6 +15,10 @@ class RuntimeLibrary {
   // The opened library; null and `error` ("can't load FILE: why") when it can't be opened.
   static void* open(const std::string& file, std::string* error);
 
+  // The file named by the environment variable when it is set and not empty (tests point one at
+  // a missing file), else `builtName`, the one the build found.
+  static std::string fileName(const char* variable, const char* builtName);
+
   // Sets `out` to the function `name`; the first name not found goes to `missing`.
   template <class F>
   static void find(void* library, const char* name, F& out, std::string& missing) {
