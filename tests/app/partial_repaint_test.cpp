@@ -42,12 +42,12 @@ TEST_P(PartialRepaint, EachFrameEqualsAFullPaint) {
   ASSERT_TRUE(renderer.openWindow(width, height, "kiddoc test")) << SDL_GetError();
   ASSERT_TRUE(w->scenes().loadNow(scene));
   int partial = 0;
-  // Four seconds: the looping animations go round (the selection's idle holds each pose for a
+  // Six seconds: the looping animations go round (the selection's idle holds each pose for a
   // while), scene changes settle. Meanwhile a finger goes down on the shelf (a tool, on the
   // level), drags up over the screen and lets go.
   const float fw = static_cast<float>(width), fh = static_cast<float>(height);
   const Vec2 from{0.18f * fw, 0.14f * fh}, to{0.55f * fw, 0.55f * fh};
-  for (int frame = 0; frame < 240; ++frame) {
+  for (int frame = 0; frame < 360; ++frame) {
     const long drawn = renderer.framesDrawn();
     if (frame == 60) w.pointerDown(from);
     else if (frame > 60 && frame < 90) w.pointerMove(from + (to - from) * (static_cast<float>(frame - 60) / 30.0f));
